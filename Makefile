@@ -1,0 +1,36 @@
+# The project's commands. `make run` and `make test` are all a fresh machine needs:
+# both install what is missing first (scripts/setup-deps).
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Tests and CI have no display and no sound card: SDL must use its offscreen video and
+# dummy audio drivers there, or it picks drivers that fail.
+TEST_ENV = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+.PHONY: run test test-sanitize bench deps build clean
+
+deps:
+	@./scripts/setup-deps
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+run: build
+	./build/dev/src/sim/tavrel-sim --matches 200
+
+test: build
+	$(TEST_ENV) ctest --preset dev
+
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	$(TEST_ENV) ./scripts/run-bench
+
+clean:
+	rm -rf build
