@@ -1,0 +1,37 @@
+// The person's settings and progress, read from and written to the preferences store on
+// every access: the store is the only copy.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace state::Settings {
+
+// Sound on ("snd" = 1, the default); any other stored number is off.
+bool Sound();
+void SetSound(bool on);
+
+// Computer speed: 0 slow, 1 normal (default), 2 fast; stored unchanged.
+int Speed();
+void SetSpeed(int speed);
+
+// The wait before each computer move: 1400, 900 or 450 ms; 900 for any other speed.
+int BotDelayMs();
+
+// The person's chosen name ("" when none).
+std::string PlayerName();
+void SetPlayerName(std::string_view name);
+
+// The chosen name, or the localised "You" when it is empty.
+std::string DisplayName();
+
+// Matches the person has won.
+int Wins();
+void SetWins(int wins);
+
+// The shop points balance (2450 on a fresh installation). The app shell exposes it as its
+// points property; it lives here so that the catalogue can charge purchases.
+int Points();
+void SetPoints(int points);
+
+} // namespace state::Settings
