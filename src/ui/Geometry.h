@@ -1,0 +1,30 @@
+// Small geometric value types shared by the element tree, the layout and the draw list.
+#pragma once
+
+namespace ui {
+
+// An axis-aligned rectangle: top-left corner and size.
+struct Rect {
+    float X = 0, Y = 0, W = 0, H = 0;
+
+    bool Contains(float px, float py) const { return px >= X && py >= Y && px < X + W && py < Y + H; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// One value per side of a box, in CSS order.
+struct Sides {
+    float Top = 0, Right = 0, Bottom = 0, Left = 0;
+
+    static constexpr Sides All(float v) { return {v, v, v, v}; }
+    friend bool operator==(const Sides&, const Sides&) = default;
+};
+
+// One radius per corner of a box, clockwise from the top left.
+struct Corners {
+    float TopLeft = 0, TopRight = 0, BottomRight = 0, BottomLeft = 0;
+
+    static constexpr Corners All(float r) { return {r, r, r, r}; }
+    friend bool operator==(const Corners&, const Corners&) = default;
+};
+
+} // namespace ui
