@@ -1,0 +1,50 @@
+#include "game/Card.h"
+
+#include "game/Random.h"
+
+#include <array>
+#include <utility>
+
+namespace game {
+
+std::string_view Card::RankLabel() const
+{
+    static constexpr std::array<std::string_view, 15> labels = {
+        "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2", "JK", "JK"};
+    return labels[static_cast<std::size_t>(Rank() - 3)];
+}
+
+std::string_view Card::SuitGlyph() const
+{
+    static constexpr std::array<std::string_view, 4> glyphs = {"♠", "♥", "♦", "♣"};
+    return IsJoker() ? "★" : glyphs[static_cast<std::size_t>(Suit())];
+}
+
+std::string Card::ToString() const
+{
+    std::string text(RankLabel());
+    text += SuitGlyph();
+    return text;
+}
+
+std::vector<Card> Card::NewDeck(Random& rng)
+{
+    std::vector<Card> deck;
+    deck.reserve(Count);
+    for (int id = 0; id < Count; ++id)
+        deck.push_back(Of(id));
+    for (int i = Count - 1; i >= 1; --i)
+        std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(rng.Below(i + 1))]);
+    return deck;
+}
+
+CardSet ToSet(const std::vector<Card>& cards)
+{
+    CardSet set = 0;
+    for (Card c : cards)
+        if (c.Id() >= 0 && c.Id() < Card::Count)
+            set |= Bit(c);
+    return set;
+}
+
+} // namespace game

@@ -1,0 +1,117 @@
+// What a set of cards is worth as a play, what beats what, and every play a hand can make.
+#pragma once
+
+#include "game/Card.h"
+#include "game/Combo.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace game {
+
+// A play as the enumeration lists it, without allocating: its cards are the set's cards, in
+// card order except for straights, which run in slot order (an ace-low straight starts with
+// its ace, then its 2).
+struct PlayRef {
+    ComboType Type;
+    int Rank;
+    CardSet Cards;
+    int StartSlot = 0; // straights only: 1 for ace low, 2 for a run from the 2, else the rank
+
+    int Size() const { return Count(Cards); }
+    // A four of a kind, or any play holding a 2 or a joker.
+    bool IsPrecious() const;
+    // The cards in the order the play lists them.
+    std::vector<Card> CardList() const;
+};
+
+namespace Rules {
+
+// The play these cards make, or nothing for an empty list or a set that is no legal play.
+std::optional<Combo> Classify(const std::vector<Card>& cards);
+
+// The top value of the straight formed by suited cards sorted in card order, or 0.
+int StraightTop(const std::vector<Card>& sorted);
+
+// True if `next` may be put on `table`; an empty table takes any play.
+bool CanBeat(const std::optional<Combo>& table, const Combo& next);
+bool CanBeat(const std::optional<Combo>& table, ComboType type, int size, int rank);
+
+// One representative of every distinct play the hand can make: by ascending rank, single,
+// pair, triple and four within a rank, jokers after the 2s, then the straights by start
+// slot (ace low first) and by length.
+std::vector<Combo> Generate(const std::vector<Card>& hand);
+
+// Calls visit(const PlayRef&) for each play of Generate, in the same order.
+template <class Visit>
+void ForEachPlay(CardSet hand, Visit&& visit);
+
+} // namespace Rules
+
+// ---- implementation of the enumeration ---------------------------------------------------
+
+namespace detail {
+// The slot of the straight row that holds the lowest card of each value: slot 1 and 14 the
+// ace, slot 2 the 2, slots 3..13 the ranks 3..K. Returns a mask of occupied slots.
+inline unsigned StraightSlots(CardSet hand)
+{
+    unsigned slots = 0;
+    for (int rank = 3; rank <= 13; ++rank)
+        if (hand & RankMask(rank))
+            slots |= 1u << rank;
+    if (hand & RankMask(14))
+        slots |= (1u << 1) | (1u << 14);
+    if (hand & RankMask(15))
+        slots |= 1u << 2;
+    return slots;
+}
+
+// The lowest card of the value held in a slot.
+inline CardSet SlotCard(CardSet hand, int slot)
+{
+    int rank = slot == 1 ? 14 : slot == 2 ? 15 : slot;
+    CardSet m = hand & RankMask(rank);
+    return m & (~m + 1);
+}
+} // namespace detail
+
+template <class Visit>
+void Rules::ForEachPlay(CardSet hand, Visit&& visit)
+{
+    // 1. Groups of equal rank, ascending, each in card order.
+    for (int rank = 3; rank <= 15; ++rank) {
+        CardSet group = hand & RankMask(rank);
+        CardSet taken = 0;
+        static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair,
+                                              ComboType::Triple, ComboType::Quad};
+        for (ComboType kind : kinds) {
+            if (group == taken)
+                break;
+            taken |= group & ~taken & (~(group & ~taken) + 1);
+            visit(PlayRef{kind, rank, taken});
+        }
+    }
+    // 2. Each joker is a group of its own and only ever a single.
+    for (Card joker : {Card::JokerBW, Card::JokerColor})
+        if (Contains(hand, joker))
+            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker)});
+    // 3. Straights: every run of five or more occupied slots, by start slot then length.
+    // The run from slot 1 stops before slot 14, which holds the same ace again.
+    const unsigned slots = detail::StraightSlots(hand);
+    for (int start = 1; start <= 14; ++start) {
+        if (!(slots & (1u << start)))
+            continue;
+        CardSet run = 0;
+        int length = 0;
+        for (int slot = start; slot <= 14 && (slots & (1u << slot)); ++slot) {
+            if (start == 1 && slot == 14)
+                break;
+            run |= detail::SlotCard(hand, slot);
+            if (++length >= 5)
+                visit(PlayRef{ComboType::Straight, slot, run, start});
+        }
+    }
+}
+
+} // namespace game

@@ -1,0 +1,106 @@
+// One match: four seats, their hands, the table, the pile, turns, places and match points.
+#pragma once
+
+#include "game/Card.h"
+#include "game/Combo.h"
+#include "game/Random.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// The phase of a match, stored as its number.
+enum class GamePhase : int { Playing = 0, HandOver = 1, GameOver = 2 };
+
+// One entry of the pile. Entries have identity: the 3D view tells new plays from those it
+// already shows by comparing the shared pointers.
+struct Played {
+    int Seat = 0;
+    game::Combo Combo{ComboType::Single, {}, 0};
+};
+
+// The whole state of one match and its turn rules. Pure state: it never waits, draws or
+// plays sounds. Fields are public for reading; only the operations change them. Operations
+// the person can get wrong return nothing on success or the refusal text in the language
+// in force, and a refusal changes nothing.
+class TavrelGame {
+public:
+    static constexpr int N = 4;
+    static constexpr std::array<std::string_view, 3> BotNames = {"Arben", "Alkid", "Dritan"};
+    static constexpr int MaxPile = 14;
+
+    // A match whose deals draw from the system's entropy.
+    TavrelGame();
+    // A match whose deals replay exactly for the same seed.
+    explicit TavrelGame(std::uint64_t seed);
+
+    std::array<std::vector<Card>, N> Hands;
+    std::array<bool, N> Passed{};
+    std::array<bool, N> Out{};
+    std::array<int, N> Total{};
+    std::array<int, N> LastGain{};
+    std::vector<int> Order;
+    std::vector<std::shared_ptr<const Played>> Pile;
+    std::optional<Combo> Table;
+    int TableOwner = -1;
+    int Turn = 0;
+    GamePhase Phase = GamePhase::Playing;
+    int Target = 21;
+    int HandNo = 0;
+    int Winner = -1;
+    std::string Message;
+    std::string ExchangeNote;
+    bool Must3S = false;
+    // The last deal as it came from the deck, before any exchange, and what the exchange
+    // did: for transcripts and replays.
+    struct ExchangeRecord {
+        int From = -1; // last place of the previous hand, who gives the high card
+        int To = -1;   // first place, who gives the low card
+        std::optional<Card> High, Low; // both empty when last place held both jokers
+    };
+    int FirstDealt = 0; // the seat that received the deck's first card
+    std::array<std::vector<Card>, N> Dealt;
+    ExchangeRecord LastExchange;
+
+    // Seat 0 is the person's display name; seats 1..3 are the computer's names.
+    std::string Name(int seat) const;
+
+    // Starts a match and its first hand: the holder of 3♠ leads and must play it.
+    void StartGame();
+    // Starts the next hand after a HandOver: the previous winner leads, after the exchange.
+    void StartNextHand();
+
+    std::optional<std::string> Play(int seat, const std::vector<Card>& cards);
+    std::optional<std::string> Pass(int seat);
+
+    // The seat may pass now: a hand is on, it is its turn and there is a table to beat.
+    bool CanPass(int seat) const;
+    // The table is empty, or some play of the seat's hand beats it (ignores Must3S and turn).
+    bool HasMove(int seat) const;
+
+    // Checks the match's invariants: every card in exactly one hand or played, Out exactly
+    // for the seats in Order, Turn never an Out seat while a hand is on. For tests.
+    bool IsConsistent(std::string* why = nullptr) const;
+
+    // The cards played in this hand (all of them, not only those still in the pile).
+    CardSet PlayedCards() const { return played; }
+
+private:
+    void Deal();
+    void Exchange(int first, int last);
+    void Advance(int from);
+    int NextActive(int from, bool skipPassed) const;
+    void EndHand();
+    static bool ValidSeat(int seat) { return seat >= 0 && seat < N; }
+
+    Random rng;
+    CardSet played = 0;
+};
+
+} // namespace game

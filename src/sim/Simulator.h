@@ -1,0 +1,47 @@
+// Complete matches among four computer seats, headless, as the table screen drives a
+// computer seat: the bot chooses, the match plays or passes, with the same fallback.
+#pragma once
+
+#include "game/TavrelGame.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+struct Options {
+    int Matches = 1;
+    std::optional<std::uint64_t> Seed; // none: seeded from entropy
+};
+
+struct Summary {
+    int Matches = 0;
+    int Hands = 0;
+    long long Moves = 0;
+    std::array<int, game::TavrelGame::N> Wins{};
+    // Empty, or why a match could not go on (a move refused even after the fallback).
+    std::string Error;
+};
+
+// Receives every event of every match as its transcript object, with the match as it
+// stands right after the event. Events are only built when somebody listens.
+using Listener = std::function<void(const nlohmann::json& event, const game::TavrelGame& match)>;
+
+// Plays the matches in the language in force.
+Summary Run(const Options& options, const Listener& listener = {});
+
+// One computer move, exactly as the table screen makes it: the bot's choice, and when that
+// is refused, the seat's lowest card (3♠ while it must be played) as a single. Returns the
+// cards played (empty for a pass) and whether the match took the move.
+struct Move {
+    std::vector<game::Card> Cards;
+    bool Applied = false;
+};
+Move ComputerMove(game::TavrelGame& match);
+
+} // namespace sim
