@@ -1,0 +1,7 @@
+# The GL basics every drawing part shares (shaders, textures, framebuffers) and the UI painter.
+list(APPEND TAVREL_GFX_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Gl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Framebuffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PackagedImages.cpp)

@@ -1,0 +1,162 @@
+#include "host/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <span>
+
+#ifndef TAVREL_VERSION
+#define TAVREL_VERSION "unknown"
+#endif
+
+namespace host {
+
+namespace {
+
+// Reads a whole decimal integer in [low, high]; anything else is nothing.
+std::optional<int> ReadInt(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Splits "a<sep>b<sep>c" into integers in [low, high]; nothing unless exactly `count` of them.
+std::optional<std::vector<int>> ReadInts(std::string_view text, char sep, std::size_t count, int low, int high)
+{
+    std::vector<int> values;
+    while (true) {
+        std::size_t at = text.find(sep);
+        auto value = ReadInt(text.substr(0, at), low, high);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+        if (at == std::string_view::npos)
+            break;
+        text.remove_prefix(at + 1);
+    }
+    if (values.size() != count)
+        return std::nullopt;
+    return values;
+}
+
+constexpr int MaxPixels = 16384;
+
+// One option: its name, the placeholder of its value (empty for a flag), its help line, and
+// what it does with its value (a message if the value is bad).
+struct OptionSpec {
+    std::string_view Name;
+    std::string_view Value;
+    std::string_view Help;
+    std::function<std::optional<std::string>(Options&, std::string_view)> Apply;
+};
+
+std::span<const OptionSpec> Specs()
+{
+    static const std::vector<OptionSpec> specs = {
+        {"--help", "", "show this help and exit",
+         [](Options& o, std::string_view) -> std::optional<std::string> {
+             o.ShowHelp = true;
+             return std::nullopt;
+         }},
+        {"--version", "", "show the version and exit",
+         [](Options& o, std::string_view) -> std::optional<std::string> {
+             o.ShowVersion = true;
+             return std::nullopt;
+         }},
+        {"--size", "WxH", "window size (the screenshot's size in pixels off screen)",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto wh = ReadInts(v, 'x', 2, 1, MaxPixels);
+             if (!wh)
+                 return "expects WIDTHxHEIGHT, two whole numbers from 1 to " + std::to_string(MaxPixels);
+             o.Size = PixelSize{(*wh)[0], (*wh)[1]};
+             return std::nullopt;
+         }},
+        {"--prefs", "FILE", "preferences file to use instead of the default one",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             o.PrefsFile = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"--safe-area", "L,T,R,B", "simulate a notch: safe-area insets in pixels",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto ltrb = ReadInts(v, ',', 4, 0, MaxPixels);
+             if (!ltrb)
+                 return "expects LEFT,TOP,RIGHT,BOTTOM, four whole numbers from 0 to " +
+                        std::to_string(MaxPixels);
+             o.Safe = {(*ltrb)[0], (*ltrb)[1], (*ltrb)[2], (*ltrb)[3]};
+             return std::nullopt;
+         }},
+        {"--frames", "N", "run N frames, then exit",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto n = ReadInt(v, 1, 1'000'000'000);
+             if (!n)
+                 return "expects a whole number of frames, at least 1";
+             o.Frames = *n;
+             return std::nullopt;
+         }},
+        {"--screenshot", "FILE", "render off screen and write the last frame as a PNG",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             o.Screenshot = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+    };
+    return specs;
+}
+
+} // namespace
+
+std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args)
+{
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : Specs())
+            if (s.Name == name)
+                spec = &s;
+        if (!spec)
+            return "unknown option " + std::string(arg) + " (see --help)";
+
+        std::string_view value;
+        if (spec->Value.empty()) {
+            if (inlineValue)
+                return "option " + std::string(name) + " takes no value";
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return "option " + std::string(name) + " needs a value: " + std::string(spec->Value);
+        }
+        if (!spec->Value.empty() && value.empty())
+            return "option " + std::string(name) + " needs a value: " + std::string(spec->Value);
+        if (auto problem = spec->Apply(options, value))
+            return "option " + std::string(name) + " " + *problem + ", not '" + std::string(value) + "'";
+    }
+    return options;
+}
+
+std::string UsageText()
+{
+    std::string text = "Usage: tavrel [OPTION]...\nTAVREL, the Albanian card game.\n\n";
+    for (const OptionSpec& s : Specs()) {
+        std::string left = "  " + std::string(s.Name);
+        if (!s.Value.empty())
+            left += " " + std::string(s.Value);
+        left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
+        text += left + std::string(s.Help) + "\n";
+    }
+    return text;
+}
+
+std::string VersionText() { return std::string("tavrel ") + TAVREL_VERSION; }
+
+} // namespace host

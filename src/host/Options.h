@@ -1,0 +1,41 @@
+// The game's command line: one table of options, parsed in one place.
+#pragma once
+
+#include "base/Device.h"
+#include "host/Window.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+// What the command line asked for. Absent values mean "as on a phone": the default window,
+// the default preferences file, no notch, run until closed.
+struct Options {
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+    std::optional<PixelSize> Size;             // --size WxH: window (or screenshot) size
+    std::optional<std::filesystem::path> PrefsFile; // --prefs FILE
+    base::SafeArea Safe;                       // --safe-area L,T,R,B in pixels
+    std::optional<int> Frames;                 // --frames N: run N frames, then exit
+    std::optional<std::filesystem::path> Screenshot; // --screenshot FILE: render off screen to a PNG
+
+    // Whether the run needs no window on the screen.
+    bool Headless() const { return Screenshot.has_value() || Frames.has_value(); }
+};
+
+// The options, or a message saying what is wrong with the command line (an unknown option,
+// a missing or malformed value). `args` excludes the program name.
+std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args);
+
+// The --help text.
+std::string UsageText();
+
+// "tavrel 0.1.0".
+std::string VersionText();
+
+} // namespace host
