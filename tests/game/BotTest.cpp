@@ -1,0 +1,124 @@
+#include "game/Bot.h"
+
+#include "game/TavrelGame.h"
+#include "state/Lang.h"
+
+#include "game/CardsFor.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using game::Card;
+using game::TavrelGame;
+using testing_support::CardsFor;
+using testing_support::Names;
+
+namespace {
+
+TavrelGame Facing(const std::string& table, const std::string& hand,
+                  const std::array<int, 3>& opponentSizes = {13, 13, 13})
+{
+    TavrelGame g(1);
+    g.StartGame();
+    g.Must3S = false;
+    g.Hands[1] = CardsFor(hand);
+    std::sort(g.Hands[1].begin(), g.Hands[1].end());
+    for (int k = 0; k < 3; ++k) {
+        int seat = k == 0 ? 0 : k + 1;
+        g.Hands[seat].resize(static_cast<std::size_t>(opponentSizes[k]), Card::Of(0));
+    }
+    g.Turn = 1;
+    if (!table.empty())
+        g.Table = game::Rules::Classify(CardsFor(table));
+    return g;
+}
+
+std::string Choice(const TavrelGame& g)
+{
+    auto cards = game::Bot::Choose(g, 1);
+    return cards ? Names(*cards) : "pass";
+}
+
+} // namespace
+
+TEST(Bot, WorkedExampleBreakPenaltiesAndTheStraight)
+{
+    const auto hand = CardsFor("3S 3H 4D 5C 6S 7H 9D KC");
+    struct Row {
+        const char* play;
+        double penalty;
+    };
+    const Row rows[] = {{"3S", 3}, {"3S 3H", 0}, {"4D", 0}, {"3S 4D 5C 6S 7H", 2}};
+    for (const Row& row : rows)
+        EXPECT_EQ(game::Bot::BreakPenalty(hand, *game::Rules::Classify(CardsFor(row.play))),
+                  row.penalty)
+            << row.play;
+    EXPECT_EQ(Choice(Facing("", "3S 3H 4D 5C 6S 7H 9D KC")), "3♠ 4♦ 5♣ 6♠ 7♥");
+}
+
+TEST(Bot, TableOfSituations)
+{
+    struct Row {
+        const char* table;
+        const char* hand;
+        std::array<int, 3> opponents;
+        const char* choice;
+    };
+    const Row rows[] = {
+        // One play empties the hand: taken at once, precious or not.
+        {"KS KH", "2S 2D", {13, 13, 13}, "2♠ 2♦"},
+        // Only a 2 and a joker beat the king and nobody is close: hold them back.
+        {"KS", "2S JB 4H 5H 7C 8C", {13, 13, 13}, "pass"},
+        // An opponent down to 3 cards: the 2 (13) beats the joker (14).
+        {"KS", "2S JB 4H 5H 7C 8C", {13, 3, 13}, "2♠"},
+        // Nothing beats the table.
+        {"2S 2H", "3S 3H 4D", {13, 13, 13}, "pass"},
+        // Leading with only precious cards still plays the cheapest.
+        {"", "2S 2H JB JC", {13, 13, 13}, "2♠ 2♥"},
+        // In danger (fewer than 5 cards) the precious cost is gone.
+        {"QS", "2S 4H 5D", {13, 13, 13}, "2♠"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.table) + " / " + row.hand);
+        EXPECT_EQ(Choice(Facing(row.table, row.hand, row.opponents)), row.choice);
+    }
+}
+
+TEST(Bot, FirstPlayOfAMatchAlwaysHoldsTheThreeOfSpades)
+{
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        TavrelGame g(seed);
+        g.StartGame();
+        auto choice = game::Bot::Choose(g, g.Turn);
+        ASSERT_TRUE(choice);
+        EXPECT_NE(std::find(choice->begin(), choice->end(), Card::ThreeOfSpades), choice->end());
+        EXPECT_EQ(g.Play(g.Turn, *choice), std::nullopt);
+    }
+}
+
+TEST(Bot, EqualScoresAreChosenAtRandomLowerScoresAlways)
+{
+    // 4 and 5 of different groups: scores 2 and 3; a lone 4 always wins over the 5.
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i)
+        seen.insert(Choice(Facing("", "4S 5H 9D 9C 9S KC KD KH QS QD")));
+    EXPECT_EQ(seen, (std::set<std::string>{"4♠"}));
+    // Two singles of equal score: 7♠ (5) and the pair of 5s breaks nothing... use two
+    // hands whose best plays tie: 6 single (4) and pair of 8s (4).
+    seen.clear();
+    for (int i = 0; i < 400; ++i)
+        seen.insert(Choice(Facing("", "6S 8S 8H JC QD KS")));
+    EXPECT_EQ(seen, (std::set<std::string>{"6♠", "8♠ 8♥"}));
+}
+
+TEST(Bot, ChangesNothingAndRefusesBadSeats)
+{
+    TavrelGame g(4);
+    g.StartGame();
+    const auto hands = g.Hands;
+    game::Bot::Choose(g, g.Turn);
+    EXPECT_EQ(g.Hands, hands);
+    EXPECT_FALSE(game::Bot::Choose(g, -1));
+    EXPECT_FALSE(game::Bot::Choose(g, 4));
+}
