@@ -7,7 +7,7 @@ namespace sim {
 using game::Card;
 using game::GamePhase;
 using game::TavrelGame;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

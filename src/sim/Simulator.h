@@ -30,7 +30,7 @@ struct Summary {
 
 // Receives every event of every match as its transcript object, with the match as it
 // stands right after the event. Events are only built when somebody listens.
-using Listener = std::function<void(const nlohmann::json& event, const game::TavrelGame& match)>;
+using Listener = std::function<void(const nlohmann::ordered_json& event, const game::TavrelGame& match)>;
 
 // Plays the matches in the language in force.
 Summary Run(const Options& options, const Listener& listener = {});

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     }
     sim::Listener listener;
     if (transcript)
-        listener = [transcript](const nlohmann::json& event, const game::TavrelGame&) {
+        listener = [transcript](const nlohmann::ordered_json& event, const game::TavrelGame&) {
             *transcript << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                         << '\n';
         };
