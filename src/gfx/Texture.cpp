@@ -13,6 +13,8 @@ GLenum MinFilter(Filter f)
     switch (f) {
     case Filter::Nearest:
         return GL_NEAREST;
+    case Filter::Linear:
+        return GL_LINEAR;
     case Filter::Bilinear:
         return GL_LINEAR_MIPMAP_NEAREST;
     case Filter::Trilinear:
@@ -89,7 +91,7 @@ Texture Texture::Make(int w, int h, PixelFormat pixelFormat, const std::uint8_t*
     t.width = w;
     t.height = h;
     t.format = pixelFormat;
-    t.hasMipmaps = options.Filtering != Filter::Nearest;
+    t.hasMipmaps = options.Filtering == Filter::Bilinear || options.Filtering == Filter::Trilinear;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     TightRows();

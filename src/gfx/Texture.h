@@ -11,6 +11,7 @@ namespace gfx {
 // How a texture is sampled when drawn smaller than its size.
 enum class Filter {
     Nearest,   // pixel-exact, no mipmaps (lookup tables, pixel checks)
+    Linear,    // linear, no mipmaps: drawn near 1:1 (the glyph atlas)
     Bilinear,  // linear within the nearest mip level
     Trilinear, // linear within and between mip levels
 };

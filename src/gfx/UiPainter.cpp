@@ -1,0 +1,399 @@
+#include "gfx/UiPainter.h"
+
+#include "gfx/UiShader.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace gfx {
+
+struct UiPainter::Instance {
+    float Linear[4] = {1, 0, 0, 1}; // column 0, column 1 of the local-to-screen matrix
+    float Move[4] = {0, 0, 0, 1};   // translation, kind, opacity
+    float Rect[4] = {0, 0, 0, 0};
+    float Radii[4] = {0, 0, 0, 0};
+    float Border[4] = {0, 0, 0, 0};
+    float Fill[4] = {0, 0, 0, 0};
+    std::uint32_t Sides[4] = {0, 0, 0, 0};
+    float Uv[4] = {0, 0, 1, 1};
+    float Extra[4] = {-1, 0, 1, 0}; // clip, margin, local units per pixel
+};
+
+namespace {
+
+using uishader::Kind;
+
+// The edge of a box or picture fades over about one pixel; its quad grows by this much.
+constexpr float EdgeMargin = 1.5f;
+
+std::uint32_t Pack(const base::Color& c)
+{
+    base::Color32 b = c.To32();
+    return static_cast<std::uint32_t>(b.R) | static_cast<std::uint32_t>(b.G) << 8 |
+           static_cast<std::uint32_t>(b.B) << 16 | static_cast<std::uint32_t>(b.A) << 24;
+}
+
+void SetColor(float (&out)[4], const base::Color& c)
+{
+    out[0] = c.R;
+    out[1] = c.G;
+    out[2] = c.B;
+    out[3] = c.A;
+}
+
+// Pixels on screen per local pixel; 0 for a transform that flattens everything.
+float ScaleOf(const ui::Affine& m)
+{
+    float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    return std::sqrt(std::abs(det));
+}
+
+// Fills the transform, kind, opacity and clip of an instance; false when it would draw nothing.
+bool Place(UiPainter::Instance& out, const ui::Affine& m, Kind kind, float opacity, int clip)
+{
+    float scale = ScaleOf(m);
+    if (scale < 1e-6f || opacity <= 0)
+        return false;
+    out.Linear[0] = m[0][0];
+    out.Linear[1] = m[0][1];
+    out.Linear[2] = m[1][0];
+    out.Linear[3] = m[1][1];
+    out.Move[0] = m[2][0];
+    out.Move[1] = m[2][1];
+    out.Move[2] = static_cast<float>(kind);
+    out.Move[3] = std::min(opacity, 1.0f);
+    out.Extra[0] = static_cast<float>(clip);
+    out.Extra[2] = 1 / scale;
+    out.Extra[1] = kind == Kind::Glyph ? 0 : EdgeMargin / scale;
+    return true;
+}
+
+bool AxisAligned(const ui::Affine& m)
+{
+    return std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0 &&
+           std::abs(m[0][0] - m[1][1]) < 1e-4f * m[0][0];
+}
+
+// The picture's pixels with colour multiplied by alpha, so that filtering never bleeds the
+// colour of transparent texels into the edge.
+std::vector<std::uint8_t> Premultiply(const ui::Image& image)
+{
+    std::vector<std::uint8_t> px = image.Pixels();
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            px[i + c] = static_cast<std::uint8_t>((px[i + c] * a + 127) / 255);
+    }
+    return px;
+}
+
+} // namespace
+
+UiPainter::UiPainter() = default;
+
+UiPainter::~UiPainter()
+{
+    if (vao != 0)
+        glDeleteVertexArrays(1, &vao);
+    GLuint buffers[] = {quadBuffer, instanceBuffer};
+    for (GLuint b : buffers)
+        if (b != 0)
+            glDeleteBuffers(1, &b);
+    if (clipTexture != 0)
+        glDeleteTextures(1, &clipTexture);
+}
+
+void UiPainter::Init(const ui::Font& textFont)
+{
+    font = &textFont;
+    atlas = std::make_unique<GlyphAtlas>(textFont);
+    shader.Init("ui", uishader::VertexSource, uishader::FragmentSource);
+    shader.Use();
+    glUniform1i(shader.Uniform("uAtlas"), 0);
+    glUniform1i(shader.Uniform("uImage"), 1);
+    glUniform1i(shader.Uniform("uClips"), 2);
+    screenUniform = shader.Uniform("uScreen");
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &instanceBuffer);
+    for (GLuint loc = 1; loc <= 9; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &clipTexture);
+    glBindTexture(GL_TEXTURE_2D, clipTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    blankImage = Texture::FromRgba(1, 1, white, {Filter::Nearest, Wrap::Clamp, 1});
+    glUseProgram(0);
+    CheckGl("UI painter set-up");
+}
+
+void UiPainter::Draw(const ui::DrawList& list)
+{
+    shader.Use();
+    stats = {};
+    if (list.ScreenWidth <= 0 || list.ScreenHeight <= 0) {
+        glUseProgram(0);
+        return;
+    }
+    // Pictures whose last owner let go are dropped with their textures.
+    std::erase_if(images, [](const auto& entry) { return entry.second.Source.expired(); });
+
+    // A frame whose glyphs do not all fit gets a fresh atlas and is collected once more.
+    if (!Collect(list)) {
+        atlas->Clear();
+        Collect(list);
+    }
+    atlas->Upload();
+    UploadClips(list);
+
+    glViewport(0, 0, list.ScreenWidth, list.ScreenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform2f(screenUniform, static_cast<float>(list.ScreenWidth), static_cast<float>(list.ScreenHeight));
+
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    std::size_t bytes = instances.size() * sizeof(Instance);
+    if (instances.size() > instanceCapacity) {
+        instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+
+    atlas->Tex().Bind(0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, clipTexture);
+    for (const Batch& batch : batches) {
+        (batch.Image ? *batch.Image : blankImage).Bind(1);
+        BindInstances(batch.First);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.Count);
+        ++stats.DrawCalls;
+    }
+    stats.Instances = static_cast<int>(instances.size());
+    stats.Images = static_cast<int>(images.size());
+
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+}
+
+// ES 3.0 has no base instance, so each batch points the instance attributes at its own
+// first instance.
+void UiPainter::BindInstances(int first)
+{
+    auto at = [first](std::size_t offset) {
+        return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(Instance) + offset);
+    };
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Linear)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Move)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Rect)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Radii)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Border)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Fill)));
+    glVertexAttribIPointer(7, 4, GL_UNSIGNED_INT, stride, at(offsetof(Instance, Sides)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Uv)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Extra)));
+}
+
+bool UiPainter::Collect(const ui::DrawList& list)
+{
+    instances.clear();
+    batches.clear();
+    bool allGlyphsFit = true;
+    for (const ui::DrawCommand& command : list.Commands) {
+        if (const auto* box = std::get_if<ui::BoxCommand>(&command))
+            AddBox(*box);
+        else if (const auto* text = std::get_if<ui::TextCommand>(&command))
+            allGlyphsFit = AddText(*text) && allGlyphsFit;
+        else if (const auto* image = std::get_if<ui::ImageCommand>(&command))
+            AddImage(*image);
+    }
+    return allGlyphsFit;
+}
+
+void UiPainter::Emit(const Instance& instance, const Texture* image)
+{
+    bool needsNewBatch = batches.empty() || (image && batches.back().Image && batches.back().Image != image);
+    if (needsNewBatch)
+        batches.push_back({static_cast<int>(instances.size()), 0, image});
+    Batch& batch = batches.back();
+    if (image)
+        batch.Image = image;
+    ++batch.Count;
+    instances.push_back(instance);
+}
+
+void UiPainter::AddBox(const ui::BoxCommand& box)
+{
+    const ui::Sides& b = box.Border;
+    bool hasBorder = (b.Top > 0 && box.BorderColors.Top.A > 0) || (b.Right > 0 && box.BorderColors.Right.A > 0) ||
+                     (b.Bottom > 0 && box.BorderColors.Bottom.A > 0) || (b.Left > 0 && box.BorderColors.Left.A > 0);
+    if ((box.Background.A <= 0 && !hasBorder) || box.Size.x <= 0 || box.Size.y <= 0)
+        return;
+    Instance in;
+    if (!Place(in, box.Transform, Kind::Box, box.Opacity, box.Clip))
+        return;
+    in.Rect[2] = box.Size.x;
+    in.Rect[3] = box.Size.y;
+    in.Radii[0] = box.Radii.TopLeft;
+    in.Radii[1] = box.Radii.TopRight;
+    in.Radii[2] = box.Radii.BottomRight;
+    in.Radii[3] = box.Radii.BottomLeft;
+    if (hasBorder) {
+        in.Border[0] = std::max(b.Top, 0.0f);
+        in.Border[1] = std::max(b.Right, 0.0f);
+        in.Border[2] = std::max(b.Bottom, 0.0f);
+        in.Border[3] = std::max(b.Left, 0.0f);
+        in.Sides[0] = Pack(box.BorderColors.Top);
+        in.Sides[1] = Pack(box.BorderColors.Right);
+        in.Sides[2] = Pack(box.BorderColors.Bottom);
+        in.Sides[3] = Pack(box.BorderColors.Left);
+    }
+    SetColor(in.Fill, box.Background);
+    Emit(in, nullptr);
+}
+
+// Glyphs are rasterised at the size they cover on screen. Upright text at an even scale is
+// drawn texel for texel on whole pixels (the crispest it can be); rotated or stretched text
+// is drawn from the same masks through linear filtering.
+bool UiPainter::AddText(const ui::TextCommand& text)
+{
+    if (text.Color.A <= 0 || text.PixelSize <= 0)
+        return true;
+    Instance base;
+    if (!Place(base, text.Transform, Kind::Glyph, text.Opacity, text.Clip))
+        return true;
+    SetColor(base.Fill, text.Color);
+    const ui::Affine& m = text.Transform;
+    float scale = ScaleOf(m);
+    int raster = std::max(1, static_cast<int>(std::lround(text.PixelSize * scale)));
+    bool upright = AxisAligned(m);
+    float texelsPerLocal = upright ? scale : static_cast<float>(raster) / text.PixelSize;
+    bool allFit = true;
+    for (const ui::PositionedGlyph& glyph : text.Glyphs) {
+        std::optional<AtlasGlyph> g = atlas->Find(text.Face, glyph.Codepoint, raster);
+        if (!g) {
+            allFit = false;
+            continue;
+        }
+        if (g->Width == 0 || g->Height == 0)
+            continue;
+        Instance in = base;
+        float x = glyph.Pen.x + g->Left / texelsPerLocal;
+        float y = glyph.Pen.y - g->Top / texelsPerLocal;
+        if (upright) {
+            // Snap the pen to the pixel grid, then step back into local pixels.
+            float sx = std::round(m[0][0] * glyph.Pen.x + m[2][0]) + static_cast<float>(g->Left);
+            float sy = std::round(m[1][1] * glyph.Pen.y + m[2][1]) - static_cast<float>(g->Top);
+            x = (sx - m[2][0]) / m[0][0];
+            y = (sy - m[2][1]) / m[1][1];
+        }
+        in.Rect[0] = x;
+        in.Rect[1] = y;
+        in.Rect[2] = static_cast<float>(g->Width) / texelsPerLocal;
+        in.Rect[3] = static_cast<float>(g->Height) / texelsPerLocal;
+        in.Uv[0] = static_cast<float>(g->X);
+        in.Uv[1] = static_cast<float>(g->Y);
+        in.Uv[2] = static_cast<float>(g->X + g->Width);
+        in.Uv[3] = static_cast<float>(g->Y + g->Height);
+        Emit(in, nullptr);
+    }
+    return allFit;
+}
+
+void UiPainter::AddImage(const ui::ImageCommand& image)
+{
+    if (!image.Source || image.Source->Width() <= 0 || image.Source->Height() <= 0 || image.Size.x <= 0 ||
+        image.Size.y <= 0)
+        return;
+    Instance in;
+    if (!Place(in, image.Transform, Kind::Picture, image.Opacity, image.Clip))
+        return;
+    in.Rect[0] = image.Origin.x;
+    in.Rect[1] = image.Origin.y;
+    in.Rect[2] = image.Size.x;
+    in.Rect[3] = image.Size.y;
+    in.Fill[3] = 1;
+    Emit(in, &ImageTexture(image.Source));
+}
+
+const Texture& UiPainter::ImageTexture(const std::shared_ptr<const ui::Image>& image)
+{
+    auto it = images.find(image->Serial());
+    if (it == images.end()) {
+        std::vector<std::uint8_t> pixels = Premultiply(*image);
+        CachedImage cached{image, Texture::FromRgba(image->Width(), image->Height(), pixels,
+                                                   {Filter::Trilinear, Wrap::Clamp, 4})};
+        it = images.emplace(image->Serial(), std::move(cached)).first;
+    }
+    return it->second.Tex;
+}
+
+// Four texels a clip: the screen-to-clip matrix, its translation and the clip's size, the
+// corner radii, then the parent's index and the clip's local units per screen pixel.
+void UiPainter::UploadClips(const ui::DrawList& list)
+{
+    int rows = std::max<int>(1, static_cast<int>(list.Clips.size()));
+    clipTable.assign(static_cast<std::size_t>(rows) * 16, 0.0f);
+    for (std::size_t i = 0; i < list.Clips.size(); ++i) {
+        const ui::ClipShape& clip = list.Clips[i];
+        float* row = clipTable.data() + i * 16;
+        float scale = ScaleOf(clip.Transform);
+        if (scale < 1e-6f) {
+            // A flattened clip shows nothing: every point maps far outside it.
+            row[4] = row[5] = -1e9f;
+            row[13] = 1;
+        } else {
+            glm::mat3 inv = glm::inverse(clip.Transform);
+            row[0] = inv[0][0];
+            row[1] = inv[0][1];
+            row[2] = inv[1][0];
+            row[3] = inv[1][1];
+            row[4] = inv[2][0];
+            row[5] = inv[2][1];
+            row[13] = 1 / scale;
+        }
+        row[6] = clip.Size.x;
+        row[7] = clip.Size.y;
+        row[8] = clip.Radii.TopLeft;
+        row[9] = clip.Radii.TopRight;
+        row[10] = clip.Radii.BottomRight;
+        row[11] = clip.Radii.BottomLeft;
+        row[12] = static_cast<float>(clip.Parent);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, clipTexture);
+    if (rows != clipRows) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, rows, 0, GL_RGBA, GL_FLOAT, clipTable.data());
+        clipRows = rows;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, rows, GL_RGBA, GL_FLOAT, clipTable.data());
+    }
+}
+
+} // namespace gfx
