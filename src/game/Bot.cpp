@@ -35,29 +35,39 @@ bool InDanger(const TavrelGame& game, int seat)
     return false;
 }
 
+// How many cards of each rank a hand holds, for the break penalty of its plays.
+class HandShape {
+public:
+    explicit HandShape(CardSet hand) : cards(hand)
+    {
+        for (int rank = 3; rank <= 17; ++rank)
+            if (RankCount(hand, rank) > 1)
+                grouped |= hand & RankMask(rank);
+    }
+
+    // A rank is broken when the hand holds more than one of it and the play uses fewer
+    // than all. Plays of equal rank touch one rank; a straight uses one card of each.
+    int Penalty(const PlayRef& play) const
+    {
+        if (play.Type == ComboType::Straight)
+            return StraightBreakCost * Count(play.Cards & grouped);
+        const int held = RankCount(cards, play.Rank);
+        return held > 1 && play.Size() < held ? BreakCost : 0;
+    }
+
+private:
+    CardSet cards;
+    CardSet grouped = 0; // the cards of ranks the hand holds more than one of
+};
+
 } // namespace
 
 void Seed(std::uint64_t seed) { Rng() = Random(seed); }
 
-int BreakPenalty(CardSet hand, const PlayRef& play)
-{
-    int penalty = 0;
-    for (CardSet rest = play.Cards; rest;) {
-        const int rank = Lowest(rest).Rank();
-        const CardSet group = RankMask(rank);
-        const int used = Count(play.Cards & group);
-        const int held = Count((hand | play.Cards) & group);
-        if (held > 1 && used < held)
-            penalty += play.Type == ComboType::Straight ? StraightBreakCost : BreakCost;
-        rest &= ~group;
-    }
-    return penalty;
-}
-
 double BreakPenalty(const std::vector<Card>& hand, const Combo& play)
 {
-    CardSet cards = ToSet(play.Cards);
-    return BreakPenalty(ToSet(hand), PlayRef{play.Type, play.Rank, cards});
+    const CardSet cards = ToSet(play.Cards);
+    return HandShape(ToSet(hand) | cards).Penalty(PlayRef{play.Type, play.Rank, cards, play.Size()});
 }
 
 std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat)
@@ -85,6 +95,7 @@ std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat)
             return legal[i].CardList();
     // 3. The lowest score wins; the draw only breaks ties between equal whole scores.
     const bool danger = InDanger(game, seat);
+    const HandShape shape(hand);
     Random& rng = Rng();
     const PlayRef* best = nullptr;
     double bestScore = 0;
@@ -96,7 +107,7 @@ std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat)
             score -= StraightBonus * size;
         if (!danger && play.IsPrecious())
             score += PreciousCost;
-        score += BreakPenalty(hand, play);
+        score += shape.Penalty(play);
         const double total = score + rng.Real();
         if (!best || total < bestScore) {
             best = &play;

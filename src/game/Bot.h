@@ -22,7 +22,6 @@ std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat);
 
 // How many groups of equal rank the play breaks: 3 for each (2 for a straight).
 double BreakPenalty(const std::vector<Card>& hand, const Combo& play);
-int BreakPenalty(CardSet hand, const PlayRef& play);
 
 // Reseeds the computer's random source (seeded from entropy at start), so a seeded
 // simulation replays exactly.

@@ -81,6 +81,16 @@ constexpr CardSet RankMask(int rank)
     return rank <= 15 ? CardSet{0xF} << (4 * (rank - 3)) : CardSet{1} << (rank + 36);
 }
 
+// How many cards of one rank (3..17) a set holds; cheaper than a population count where
+// the processor has no instruction for it.
+constexpr int RankCount(CardSet set, int rank)
+{
+    if (rank > 15)
+        return static_cast<int>((set >> (rank + 36)) & 1);
+    constexpr int nibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return nibble[(set >> (4 * (rank - 3))) & 0xF];
+}
+
 CardSet ToSet(const std::vector<Card>& cards);
 
 } // namespace game

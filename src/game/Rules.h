@@ -17,9 +17,10 @@ struct PlayRef {
     ComboType Type;
     int Rank;
     CardSet Cards;
+    int Length = 1;    // the number of cards
     int StartSlot = 0; // straights only: 1 for ace low, 2 for a run from the 2, else the rank
 
-    int Size() const { return Count(Cards); }
+    int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
     bool IsPrecious() const;
     // The cards in the order the play lists them.
@@ -85,20 +86,22 @@ void Rules::ForEachPlay(CardSet hand, Visit&& visit)
         CardSet taken = 0;
         static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair,
                                               ComboType::Triple, ComboType::Quad};
-        for (ComboType kind : kinds) {
-            if (group == taken)
-                break;
+        for (int size = 1; size <= 4 && group != taken; ++size) {
             taken |= group & ~taken & (~(group & ~taken) + 1);
-            visit(PlayRef{kind, rank, taken});
+            visit(PlayRef{kinds[size - 1], rank, taken, size});
         }
     }
     // 2. Each joker is a group of its own and only ever a single.
     for (Card joker : {Card::JokerBW, Card::JokerColor})
         if (Contains(hand, joker))
-            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker)});
+            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker), 1});
     // 3. Straights: every run of five or more occupied slots, by start slot then length.
     // The run from slot 1 stops before slot 14, which holds the same ace again.
     const unsigned slots = detail::StraightSlots(hand);
+    std::array<CardSet, 15> slotCard{};
+    for (int slot = 1; slot <= 14; ++slot)
+        if (slots & (1u << slot))
+            slotCard[static_cast<std::size_t>(slot)] = detail::SlotCard(hand, slot);
     for (int start = 1; start <= 14; ++start) {
         if (!(slots & (1u << start)))
             continue;
@@ -107,9 +110,9 @@ void Rules::ForEachPlay(CardSet hand, Visit&& visit)
         for (int slot = start; slot <= 14 && (slots & (1u << slot)); ++slot) {
             if (start == 1 && slot == 14)
                 break;
-            run |= detail::SlotCard(hand, slot);
+            run |= slotCard[static_cast<std::size_t>(slot)];
             if (++length >= 5)
-                visit(PlayRef{ComboType::Straight, slot, run, start});
+                visit(PlayRef{ComboType::Straight, slot, run, length, start});
         }
     }
 }
