@@ -1,0 +1,17 @@
+// Writes every image and sound the game makes as ordinary files, for looking at and
+// checking them outside the game.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace art {
+
+// Writes into `dir` (created if needed): cards/face-00.png … cards/face-53.png, one
+// cards/back-<item id>.png per card-back item, emblem.png (PNG, RGBA, top row first) and
+// sounds/<clip name>.wav for the six clips (mono, 44100 Hz, 32-bit float, the samples
+// exactly). Nothing on success, else a one-line description of what failed.
+std::optional<std::string> ExportArt(const std::filesystem::path& dir);
+
+} // namespace art
