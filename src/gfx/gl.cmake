@@ -4,7 +4,6 @@ list(APPEND TAVREL_GFX_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Framebuffer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PackagedImages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlyphAtlas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiShader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiPainter.cpp)

@@ -49,10 +49,11 @@ void AskForEs3(int samples)
 
 } // namespace
 
+bool Window::HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
 bool Window::ShouldUseOffscreenDriver(Surface target)
 {
-    return target == Surface::Offscreen && !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") &&
-           !IsSet("WAYLAND_DISPLAY");
+    return target == Surface::Offscreen && !IsSet("SDL_VIDEODRIVER") && !HasDisplay();
 }
 
 Window::Window(const WindowOptions& options) : target(options.Target)
@@ -69,7 +70,9 @@ Window::Window(const WindowOptions& options) : target(options.Target)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw HostError(std::string("cannot start the video system: ") + SDL_GetError());
 
-    PixelSize size = options.Size.Width > 0 && options.Size.Height > 0 ? options.Size : PhoneSizeOnDisplay();
+    PixelSize size = options.Size;
+    if (size.Width <= 0 || size.Height <= 0)
+        size = options.Target == Surface::Desktop ? PhoneSizeOnDisplay() : PixelSize{PhoneWidth, PhoneHeight};
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.Target == Surface::Desktop ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
 

@@ -29,7 +29,8 @@ enum class Surface {
 
 struct WindowOptions {
     Surface Target = Surface::Desktop;
-    // Window size in window coordinates; zero means the phone shape, fitted to the display.
+    // Window size in window coordinates; zero means the phone shape, fitted to the display
+    // (off screen: 390 x 844).
     PixelSize Size;
     // Multisampling of the window's own framebuffer (0 = none); dropped if the driver refuses.
     int Samples = 0;
@@ -60,9 +61,10 @@ public:
     // The video driver SDL chose ("x11", "wayland", "offscreen", ...).
     std::string DriverName() const;
 
-    // Picks SDL's offscreen driver when the caller wants no window and no display is set,
-    // unless SDL_VIDEODRIVER already names a driver. Called by the constructor; exposed for
-    // tools that only need to know what would happen.
+    // Whether a display is set (X11 or Wayland) for a window to appear on.
+    static bool HasDisplay();
+    // Whether the constructor picks SDL's offscreen driver itself: when the caller wants no
+    // window, no display is set and SDL_VIDEODRIVER names no driver.
     static bool ShouldUseOffscreenDriver(Surface target);
 
 private:
