@@ -24,7 +24,7 @@ namespace ui {
 // is a plain translation to the box's top-left corner on screen. Rotation and scale turn
 // about the element's centre and are already folded in, together with those of every
 // ancestor.
-using Affine = glm::mat3;
+// (Affine is glm::mat3, from Geometry.h.)
 
 // A clip region: the inside of a rounded rectangle (an element with overflow hidden, inside
 // its border). A command with Clip = i is visible only where it lies inside Clips[i] and
@@ -34,11 +34,6 @@ struct ClipShape {
     Affine Transform{1};
     Corners Radii;   // already reduced so that adjacent radii fit their side
     int Parent = -1;
-};
-
-// One border colour per side.
-struct SideColors {
-    base::Color Top, Right, Bottom, Left;
 };
 
 // A rounded box: its background fills the whole rounded rectangle (under the border too),

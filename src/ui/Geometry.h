@@ -1,7 +1,23 @@
 // Small geometric value types shared by the element tree, the layout and the draw list.
 #pragma once
 
+#include "base/Color.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+
 namespace ui {
+
+// A 2D affine map in homogeneous coordinates (column-major; the translation is column 2).
+using Affine = glm::mat3;
+
+// The affine map that moves points by offset.
+inline Affine Translation(glm::vec2 offset)
+{
+    Affine m(1);
+    m[2] = glm::vec3(offset, 1);
+    return m;
+}
 
 // An axis-aligned rectangle: top-left corner and size.
 struct Rect {
@@ -25,6 +41,14 @@ struct Corners {
 
     static constexpr Corners All(float r) { return {r, r, r, r}; }
     friend bool operator==(const Corners&, const Corners&) = default;
+};
+
+// One colour per side of a box, in CSS order.
+struct SideColors {
+    base::Color Top, Right, Bottom, Left;
+
+    static constexpr SideColors All(base::Color c) { return {c, c, c, c}; }
+    friend bool operator==(const SideColors&, const SideColors&) = default;
 };
 
 } // namespace ui

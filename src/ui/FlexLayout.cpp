@@ -1,0 +1,588 @@
+// Flexbox layout of an element tree, after the CSS flexbox layout algorithm.
+//
+// Supported: every element is a flex container (the UI layer has no other display type);
+// flex-direction row, column and their reverses; flex-wrap nowrap and wrap; flex-grow,
+// flex-shrink (weighted by the inner base size) and flex-basis (auto, points, percent);
+// justify-content flex-start, center, flex-end, space-between, space-around; align-items
+// and align-self flex-start, center, flex-end, stretch; align-content with those and the two
+// space values; auto margins on both axes; min and max sizes; border-box sizes throughout;
+// percentages of the containing block (margins and paddings of its width, as in CSS);
+// position relative (offsets) and absolute (against the parent's padding box, with the
+// static position of a sole flex item when no offset is given); display none; labels,
+// images and text inputs as measured leaves.
+//
+// Not supported: baseline alignment, wrap-reverse, order, gaps, aspect-ratio, writing modes
+// and right-to-left text, the automatic minimum size (min sizes default to 0), and
+// min-content sizing of a flex container's main size beyond what labels need.
+//
+// Deviation: a flex container's intrinsic width is the sum (row) or the largest (column) of
+// its items' contributions, ignoring flex-basis, as browser engines compute it in practice.
+#include "ui/FlexLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+namespace {
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+// Layout sums floats; a line that fits "exactly" must not break on rounding.
+constexpr float Epsilon = 1e-3f;
+
+float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+} // namespace
+
+// One flex item, in axis-neutral terms: "main" runs along the container's flex-direction,
+// "cross" across it; "start" is where items begin (the right for row-reverse).
+struct FlexLayout::FlexItem {
+    Element* El = nullptr;
+    const Style* St = nullptr;
+    float MarginMainStart = 0, MarginMainEnd = 0, MarginCrossStart = 0, MarginCrossEnd = 0;
+    bool AutoMainStart = false, AutoMainEnd = false, AutoCrossStart = false, AutoCrossEnd = false;
+    float BorderPaddingMain = 0, BorderPaddingCross = 0;
+    float MinMain = 0, MaxMain = Infinity, MinCross = 0, MaxCross = Infinity; // border box
+    std::optional<float> DefiniteMain, DefiniteCross; // from the item's width and height
+    float FlexBase = 0;  // content box
+    float Hypothetical = 0; // border box, clamped
+    float Target = 0;
+    bool Frozen = false;
+    bool MinViolation = false, MaxViolation = false;
+    float Cross = 0;     // border-box cross size
+    bool Stretched = false;
+    float MainPos = 0, CrossPos = 0; // border box, from the content box's start edges
+};
+
+struct FlexLayout::FlexLine {
+    std::size_t Begin = 0, End = 0; // items[Begin, End)
+    float Cross = 0;
+    float CrossPos = 0;
+};
+
+float FlexLayout::LayOutBox(Context& ctx, Element& e, const Constraints& c, Mode mode)
+{
+    if (mode == Mode::Measure) {
+        for (const Context::Measured& m : ctx.heights[&e])
+            if (m.Asked == c)
+                return m.Height;
+        float h = FlexLayout(ctx, e, c, mode).Run();
+        ctx.heights[&e].push_back({c, h});
+        return h;
+    }
+    return FlexLayout(ctx, e, c, mode).Run();
+}
+
+FlexLayout::FlexLayout(Context& context, Element& box, const Constraints& constraints, Mode m)
+    : ctx(context), container(box), style(box.style), c(constraints), mode(m)
+{
+}
+
+// The container's table of contents: the steps of the flexbox layout algorithm. Returns the
+// container's border-box height.
+float FlexLayout::Run()
+{
+    CollectFlexItems();                 // 1. in-flow children, in tree order
+    DetermineAvailableSpace();          // 2. the container's inner sizes, when known
+    for (FlexItem& item : items)
+        DetermineFlexBaseSize(item);    // 3. flex base size and hypothetical main size
+    CollectItemsIntoLines();            // 4. one line unless wrapping
+    DetermineMainSize();                // 5. the container's main size, if it was auto
+    for (FlexLine& line : lines)
+        ResolveFlexibleLengths(line);   // 6. grow or shrink, freezing min/max violators
+    DetermineCrossSizes();              // 7. hypothetical, line and used cross sizes
+    for (FlexLine& line : lines)
+        JustifyMainAxis(line);          // 8. auto margins and justify-content
+    AlignCrossAxis();                   // 9. align-content, auto margins, align-self
+    float height = innerH.value_or(0) + border.Top + border.Bottom + padding.Top + padding.Bottom;
+    if (mode == Mode::Final) {
+        LayOutItems();                  // 10. place the items and lay out their insides
+        LayOutAbsoluteChildren();       // 11. absolutely positioned children
+    }
+    return height;
+}
+
+// ---------------------------------------------------------------------------------------
+// Axis-neutral helpers
+
+float FlexLayout::MainSize(const FlexItem& item) const { return item.Target; }
+
+float FlexLayout::OuterMain(const FlexItem& item, float size) const
+{
+    return size + item.MarginMainStart + item.MarginMainEnd;
+}
+
+float FlexLayout::OuterCross(const FlexItem& item, float size) const
+{
+    return size + item.MarginCrossStart + item.MarginCrossEnd;
+}
+
+Align FlexLayout::AlignOf(const Element& e) const
+{
+    Align a = e.style.AlignSelf == Align::Auto ? style.AlignItems : e.style.AlignSelf;
+    switch (a) {
+    case Align::Center:
+    case Align::FlexEnd:
+    case Align::Stretch:
+        return a;
+    case Align::Auto:
+        return Align::Stretch;
+    default:
+        return Align::FlexStart;
+    }
+}
+
+namespace {
+// align-self: stretch applies only to an item whose cross size is auto and whose cross
+// margins are not auto.
+template <class Item> bool Stretches(const Item& item, Align align)
+{
+    return align == Align::Stretch && !item.DefiniteCross && !item.AutoCrossStart && !item.AutoCrossEnd;
+}
+} // namespace
+
+float FlexLayout::FitContentWidth(Element& e, float available)
+{
+    Widths w = ContentWidths(ctx, e);
+    return std::min(w.Max, std::max(w.Min, available));
+}
+
+// Margins, border and padding, sizes and their limits of one item, along the two axes.
+void FlexLayout::ResolveItemBox(FlexItem& item)
+{
+    const Style& s = *item.St;
+    // Percentages of margins and paddings are of the container's inner width, on all sides.
+    auto margin = [&](Length l, bool& isAuto) {
+        isAuto = l.IsAuto();
+        return l.Resolve(innerW).value_or(0);
+    };
+    bool autoT, autoR, autoB, autoL;
+    float mt = margin(s.Margin.Top, autoT), mr = margin(s.Margin.Right, autoR);
+    float mb = margin(s.Margin.Bottom, autoB), ml = margin(s.Margin.Left, autoL);
+    auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
+    float bpH = s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
+    float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
+
+    std::optional<float> width = WidthOf(*item.El).Resolve(innerW);
+    std::optional<float> height = s.Height.Resolve(pctBaseH);
+    float minW = std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH);
+    float maxW = s.MaxWidth.Resolve(innerW).value_or(Infinity);
+    float minH = std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV);
+    float maxH = s.MaxHeight.Resolve(pctBaseH).value_or(Infinity);
+
+    if (isRow) {
+        item.MarginMainStart = isReverse ? mr : ml;
+        item.MarginMainEnd = isReverse ? ml : mr;
+        item.AutoMainStart = isReverse ? autoR : autoL;
+        item.AutoMainEnd = isReverse ? autoL : autoR;
+        item.MarginCrossStart = mt, item.MarginCrossEnd = mb;
+        item.AutoCrossStart = autoT, item.AutoCrossEnd = autoB;
+        item.BorderPaddingMain = bpH, item.BorderPaddingCross = bpV;
+        item.MinMain = minW, item.MaxMain = maxW, item.MinCross = minH, item.MaxCross = maxH;
+        item.DefiniteMain = width, item.DefiniteCross = height;
+    } else {
+        item.MarginMainStart = isReverse ? mb : mt;
+        item.MarginMainEnd = isReverse ? mt : mb;
+        item.AutoMainStart = isReverse ? autoB : autoT;
+        item.AutoMainEnd = isReverse ? autoT : autoB;
+        item.MarginCrossStart = ml, item.MarginCrossEnd = mr;
+        item.AutoCrossStart = autoL, item.AutoCrossEnd = autoR;
+        item.BorderPaddingMain = bpV, item.BorderPaddingCross = bpH;
+        item.MinMain = minH, item.MaxMain = maxH, item.MinCross = minW, item.MaxCross = maxW;
+        item.DefiniteMain = height, item.DefiniteCross = width;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The steps
+
+void FlexLayout::CollectFlexItems()
+{
+    isRow = style.Direction == FlexDirection::Row || style.Direction == FlexDirection::RowReverse;
+    isReverse = style.Direction == FlexDirection::RowReverse || style.Direction == FlexDirection::ColumnReverse;
+    isWrap = style.Wrap == FlexWrap::Wrap;
+    for (auto& child : container.children) {
+        if (child->style.Display == DisplayMode::None)
+            continue; // out of layout, and so its subtree
+        if (child->style.Position == PositionMode::Absolute)
+            absolutes.push_back(child.get());
+        else
+        {
+            FlexItem item;
+            item.El = child.get();
+            item.St = &child->style;
+            items.push_back(item);
+        }
+    }
+}
+
+void FlexLayout::DetermineAvailableSpace()
+{
+    // 1. The container's own border and padding; its percentages are of its containing
+    //    block's width.
+    auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(c.CbWidth).value_or(0)); };
+    border = style.BorderWidth;
+    padding = {pad(style.Padding.Top), pad(style.Padding.Right), pad(style.Padding.Bottom), pad(style.Padding.Left)};
+    // 2. The inner width is always known; the inner height only when the parent decided it.
+    innerW = std::max(0.0f, c.Width - border.Left - border.Right - padding.Left - padding.Right);
+    if (c.Height) {
+        innerH = std::max(0.0f, *c.Height - border.Top - border.Bottom - padding.Top - padding.Bottom);
+        heightDefinite = c.HeightDefinite;
+    }
+    pctBaseH = heightDefinite ? innerH : std::nullopt;
+    innerMain = isRow ? std::optional<float>(innerW) : innerH;
+    innerCross = isRow ? innerH : std::optional<float>(innerW);
+}
+
+void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
+{
+    ResolveItemBox(item);
+    // 1. In a column the item's width comes first: its height depends on it.
+    if (!isRow) {
+        float available = innerW - item.MarginCrossStart - item.MarginCrossEnd;
+        float width = item.DefiniteCross                                   ? *item.DefiniteCross
+                      : Stretches(item, AlignOf(*item.El)) && !isWrap ? available
+                                                                         : FitContentWidth(*item.El, available);
+        item.Cross = Clamp(width, item.MinCross, item.MaxCross);
+    }
+    // 2. A definite flex-basis, else a definite main size, else the content's size.
+    std::optional<float> basis;
+    const Length& b = item.St->Basis;
+    if (b.IsAuto())
+        basis = item.DefiniteMain;
+    else if (b.IsPoints() || isRow || heightDefinite)
+        basis = b.Resolve(innerMain);
+    float box;
+    if (basis)
+        box = *basis;
+    else if (isRow)
+        box = ContentWidths(ctx, *item.El).Max;
+    else
+        box = LayOutBox(ctx, *item.El, {item.Cross, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
+    // 3. The base size is of the content box; the hypothetical main size is of the border
+    //    box, clamped by the min and max main sizes (never below border and padding).
+    item.FlexBase = std::max(0.0f, box - item.BorderPaddingMain);
+    item.Hypothetical = Clamp(item.FlexBase + item.BorderPaddingMain, item.MinMain, item.MaxMain);
+}
+
+void FlexLayout::CollectItemsIntoLines()
+{
+    if (items.empty())
+        return;
+    if (!isWrap) {
+        lines.push_back({0, items.size()});
+        return;
+    }
+    // An auto-sized column breaks where its max height would be reached, if it has one.
+    float limit = Infinity;
+    if (innerMain)
+        limit = *innerMain;
+    else if (auto maxH = style.MaxHeight.Resolve(c.CbHeight))
+        limit = std::max(0.0f, *maxH - border.Top - border.Bottom - padding.Top - padding.Bottom);
+    FlexLine line{0, 0};
+    float used = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        float outer = OuterMain(items[i], items[i].Hypothetical);
+        if (i > line.Begin && used + outer > limit + Epsilon) {
+            line.End = i;
+            lines.push_back(line);
+            line = {i, i};
+            used = 0;
+        }
+        used += outer;
+    }
+    line.End = items.size();
+    lines.push_back(line);
+}
+
+namespace {
+// A box's own auto height, from the height of its content box and its min and max heights.
+float ClampedInnerHeight(const Style& s, float content, float bpV, std::optional<float> cbHeight)
+{
+    float minH = s.MinHeight.Resolve(cbHeight).value_or(0);
+    float maxH = s.MaxHeight.Resolve(cbHeight).value_or(Infinity);
+    return std::max(0.0f, Clamp(content + bpV, minH, maxH) - bpV);
+}
+} // namespace
+
+void FlexLayout::DetermineMainSize()
+{
+    if (innerMain)
+        return;
+    // An auto-sized column is as tall as its longest line (or its content), within its
+    // min and max heights; the items then flex within that.
+    float longest = 0;
+    for (const FlexLine& line : lines) {
+        float sum = 0;
+        for (std::size_t i = line.Begin; i < line.End; ++i)
+            sum += OuterMain(items[i], items[i].Hypothetical);
+        longest = std::max(longest, sum);
+    }
+    if (container.HasContent())
+        longest = std::max(longest, container.MeasureContent(ctx.font, innerW).y);
+    float bpV = border.Top + border.Bottom + padding.Top + padding.Bottom;
+    innerH = ClampedInnerHeight(style, longest, bpV, c.CbHeight);
+    innerMain = innerH;
+}
+
+void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
+{
+    auto begin = items.begin() + std::ptrdiff_t(line.Begin), end = items.begin() + std::ptrdiff_t(line.End);
+    float available = *innerMain;
+    // 1. Grow if the hypothetical sizes leave room, else shrink.
+    float hypothetical = 0;
+    for (auto it = begin; it != end; ++it)
+        hypothetical += OuterMain(*it, it->Hypothetical);
+    bool growing = hypothetical < available;
+    auto factor = [&](const FlexItem& item) { return growing ? item.St->Grow : item.St->Shrink; };
+    auto baseBox = [](const FlexItem& item) { return item.FlexBase + item.BorderPaddingMain; };
+    // 2. Freeze the inflexible items at their hypothetical size.
+    for (auto it = begin; it != end; ++it) {
+        it->Target = it->Hypothetical;
+        it->Frozen = factor(*it) <= 0 || (growing && baseBox(*it) > it->Hypothetical) ||
+                     (!growing && baseBox(*it) < it->Hypothetical);
+    }
+    auto freeSpace = [&] {
+        float used = 0;
+        for (auto it = begin; it != end; ++it)
+            used += OuterMain(*it, it->Frozen ? it->Target : baseBox(*it));
+        return available - used;
+    };
+    // 3. The initial free space.
+    float initialFree = freeSpace();
+    // 4. Distribute, freeze the items that hit a limit, and again until all are frozen.
+    while (std::any_of(begin, end, [](const FlexItem& i) { return !i.Frozen; })) {
+        float remaining = freeSpace();
+        float factors = 0, scaledShrink = 0;
+        for (auto it = begin; it != end; ++it)
+            if (!it->Frozen) {
+                factors += factor(*it);
+                scaledShrink += it->FlexBase * it->St->Shrink;
+            }
+        if (factors < 1 && std::fabs(initialFree * factors) < std::fabs(remaining))
+            remaining = initialFree * factors;
+        float violation = 0;
+        for (auto it = begin; it != end; ++it) {
+            if (it->Frozen)
+                continue;
+            float target = baseBox(*it);
+            if (growing && factors > 0)
+                target += remaining * factor(*it) / factors;
+            else if (!growing && scaledShrink > 0)
+                // Shrinking is weighted by the inner base size, so a padded item gives less.
+                target -= std::fabs(remaining) * it->FlexBase * it->St->Shrink / scaledShrink;
+            float clamped = Clamp(target, it->MinMain, it->MaxMain);
+            it->Target = clamped;
+            violation += clamped - target;
+            it->MinViolation = clamped > target;
+            it->MaxViolation = clamped < target;
+        }
+        for (auto it = begin; it != end; ++it)
+            if (!it->Frozen && (violation == 0 || (violation > 0 && it->MinViolation) ||
+                                (violation < 0 && it->MaxViolation)))
+                it->Frozen = true;
+    }
+}
+
+void FlexLayout::DetermineCrossSizes()
+{
+    // 1. Each item's hypothetical cross size: its own, or what its content needs at its
+    //    used main size. (A column's items got their widths before flexing.)
+    if (isRow)
+        for (FlexItem& item : items) {
+            float h = item.DefiniteCross
+                          ? *item.DefiniteCross
+                          : LayOutBox(ctx, *item.El, {item.Target, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
+            item.Cross = Clamp(h, item.MinCross, item.MaxCross);
+        }
+    // 2. Each line's cross size: a single line fills a container of known cross size;
+    //    otherwise the line is as large as its largest item.
+    for (FlexLine& line : lines) {
+        if (!isWrap && innerCross) {
+            line.Cross = *innerCross;
+            continue;
+        }
+        line.Cross = 0;
+        for (std::size_t i = line.Begin; i < line.End; ++i)
+            line.Cross = std::max(line.Cross, OuterCross(items[i], items[i].Cross));
+    }
+    // 3. An auto-sized row is as tall as its lines (or its content), within its min and max
+    //    heights; a single line then takes exactly that height.
+    if (!innerCross) {
+        float total = 0;
+        for (const FlexLine& line : lines)
+            total += line.Cross;
+        if (container.HasContent())
+            total = std::max(total, container.MeasureContent(ctx.font, innerW).y);
+        float bpV = border.Top + border.Bottom + padding.Top + padding.Bottom;
+        innerH = ClampedInnerHeight(style, total, bpV, c.CbHeight);
+        innerCross = innerH;
+        if (!isWrap && !lines.empty())
+            lines.front().Cross = *innerCross;
+    }
+    // 4. align-content: stretch shares the room left over among the lines.
+    if (isWrap && style.AlignContent == Align::Stretch && !lines.empty()) {
+        float free = *innerCross;
+        for (const FlexLine& line : lines)
+            free -= line.Cross;
+        if (free > 0)
+            for (FlexLine& line : lines)
+                line.Cross += free / float(lines.size());
+    }
+    // 5. Stretched items take their line's cross size, less their margins.
+    for (const FlexLine& line : lines)
+        for (std::size_t i = line.Begin; i < line.End; ++i) {
+            FlexItem& item = items[i];
+            if (!Stretches(item, AlignOf(*item.El)))
+                continue;
+            item.Cross = Clamp(line.Cross - item.MarginCrossStart - item.MarginCrossEnd, item.MinCross, item.MaxCross);
+            item.Stretched = true;
+        }
+}
+
+namespace {
+// Where the first of n boxes starts and the room between boxes, for the free space left.
+// With no room (or too little), space-between packs to the start and space-around centres.
+struct Distribution {
+    float Start = 0, Gap = 0;
+};
+
+Distribution Distribute(Justify j, float free, std::size_t n)
+{
+    switch (j) {
+    case Justify::FlexEnd:
+        return {free, 0};
+    case Justify::Center:
+        return {free / 2, 0};
+    case Justify::SpaceBetween:
+        return {0, n > 1 && free > 0 ? free / float(n - 1) : 0};
+    case Justify::SpaceAround:
+        if (free > 0 && n > 0)
+            return {free / float(n) / 2, free / float(n)};
+        return {free / 2, 0};
+    default:
+        return {0, 0};
+    }
+}
+
+Justify AsJustify(Align a)
+{
+    switch (a) {
+    case Align::Center:
+        return Justify::Center;
+    case Align::FlexEnd:
+        return Justify::FlexEnd;
+    case Align::SpaceBetween:
+        return Justify::SpaceBetween;
+    case Align::SpaceAround:
+        return Justify::SpaceAround;
+    default:
+        return Justify::FlexStart; // flex-start, and stretch once the lines have grown
+    }
+}
+} // namespace
+
+void FlexLayout::JustifyMainAxis(FlexLine& line)
+{
+    // 1. Free space left on the line.
+    float free = *innerMain;
+    int autoMargins = 0;
+    for (std::size_t i = line.Begin; i < line.End; ++i) {
+        free -= OuterMain(items[i], MainSize(items[i]));
+        autoMargins += int(items[i].AutoMainStart) + int(items[i].AutoMainEnd);
+    }
+    // 2. Auto margins take all of it, and justify-content has nothing left to share.
+    if (free > 0 && autoMargins > 0) {
+        float share = free / float(autoMargins);
+        for (std::size_t i = line.Begin; i < line.End; ++i) {
+            if (items[i].AutoMainStart)
+                items[i].MarginMainStart = share;
+            if (items[i].AutoMainEnd)
+                items[i].MarginMainEnd = share;
+        }
+        free = 0;
+    }
+    // 3. justify-content.
+    Distribution d = Distribute(style.JustifyContent, free, line.End - line.Begin);
+    float pos = d.Start;
+    for (std::size_t i = line.Begin; i < line.End; ++i) {
+        FlexItem& item = items[i];
+        item.MainPos = pos + item.MarginMainStart;
+        pos = item.MainPos + MainSize(item) + item.MarginMainEnd + d.Gap;
+    }
+}
+
+void FlexLayout::AlignCrossAxis()
+{
+    // 1. align-content places the lines of a wrapping container; a single line of a
+    //    non-wrapping one fills it.
+    float free = innerCross.value_or(0);
+    for (const FlexLine& line : lines)
+        free -= line.Cross;
+    // NOTE: lines that overflow with space-around start at the start (the safe fallback
+    // browser engines use here), where justify-content would centre them.
+    Justify rule = AsJustify(style.AlignContent);
+    if (rule == Justify::SpaceAround && free < 0)
+        rule = Justify::FlexStart;
+    Distribution d = isWrap ? Distribute(rule, free, lines.size()) : Distribution{};
+    float pos = d.Start;
+    for (FlexLine& line : lines) {
+        line.CrossPos = pos;
+        pos += line.Cross + d.Gap;
+    }
+    // 2. In each line, auto cross margins take the room left; else align-self places the item.
+    for (const FlexLine& line : lines)
+        for (std::size_t i = line.Begin; i < line.End; ++i) {
+            FlexItem& item = items[i];
+            float room = line.Cross - OuterCross(item, item.Cross);
+            float offset = 0;
+            if (item.AutoCrossStart || item.AutoCrossEnd) {
+                if (room > 0 && item.AutoCrossStart && item.AutoCrossEnd)
+                    item.MarginCrossStart = item.MarginCrossEnd = room / 2;
+                else if (room > 0 && item.AutoCrossStart)
+                    item.MarginCrossStart = room;
+                else if (room > 0)
+                    item.MarginCrossEnd = room;
+            } else if (AlignOf(*item.El) == Align::FlexEnd) {
+                offset = room;
+            } else if (AlignOf(*item.El) == Align::Center) {
+                offset = room / 2;
+            }
+            item.CrossPos = line.CrossPos + offset + item.MarginCrossStart;
+        }
+}
+
+namespace {
+// The shift of a relatively positioned box: left wins over right, top over bottom.
+glm::vec2 RelativeOffset(const Style& s, Length left, float cbW, std::optional<float> cbH)
+{
+    glm::vec2 d(0, 0);
+    if (auto l = left.Resolve(cbW))
+        d.x = *l;
+    else if (auto r = s.Right.Resolve(cbW))
+        d.x = -*r;
+    if (auto t = s.Top.Resolve(cbH))
+        d.y = *t;
+    else if (auto b = s.Bottom.Resolve(cbH))
+        d.y = -*b;
+    return d;
+}
+} // namespace
+
+void FlexLayout::LayOutItems()
+{
+    glm::vec2 origin(border.Left + padding.Left, border.Top + padding.Top);
+    for (FlexItem& item : items) {
+        float main = MainSize(item);
+        float mainPos = isReverse ? *innerMain - item.MainPos - main : item.MainPos;
+        glm::vec2 pos = origin + (isRow ? glm::vec2(mainPos, item.CrossPos) : glm::vec2(item.CrossPos, mainPos));
+        glm::vec2 size = isRow ? glm::vec2(main, item.Cross) : glm::vec2(item.Cross, main);
+        // Percentages inside resolve against the item's height when that height is its own,
+        // stretched, or flexed in a container of definite height.
+        bool heightDefinite = isRow ? (item.DefiniteCross || item.Stretched) : (item.DefiniteMain || this->heightDefinite);
+        LayOutBox(ctx, *item.El, {size.x, size.y, heightDefinite, innerW, pctBaseH}, Mode::Final);
+        pos += RelativeOffset(*item.St, LeftOf(*item.El), innerW, pctBaseH);
+        Place(*item.El, {pos.x, pos.y, size.x, size.y});
+    }
+}
+
+} // namespace ui
