@@ -107,6 +107,8 @@ public:
     Rect LayoutRect() const { return rect; }
     // The border box relative to the parent's border box.
     Rect LocalRect() const { return localRect; }
+    // The content box (inside border and padding) in this element's local points.
+    Rect ContentBox() const { return contentBox; }
     // The values on screen now: the style's, or where a transition has got to.
     const Animated& Shown() const { return shown; }
     // Maps this element's local points (origin at its border box's top-left) to root points,
@@ -162,7 +164,7 @@ private:
 
     // Written by layout only.
     bool laidOut = false;
-    Rect rect, localRect;
+    Rect rect, localRect, contentBox;
     // Written by the panel's frame step.
     Animated shown;
     bool wasLaidOut = false;

@@ -95,6 +95,7 @@ float FlexLayout::Run()
     AlignCrossAxis();                   // 9. align-content, auto margins, align-self
     float height = innerH.value_or(0) + border.Top + border.Bottom + padding.Top + padding.Bottom;
     if (mode == Mode::Final) {
+        container.contentBox = {border.Left + padding.Left, border.Top + padding.Top, innerW, innerH.value_or(0)};
         LayOutItems();                  // 10. place the items and lay out their insides
         LayOutAbsoluteChildren();       // 11. absolutely positioned children
     }
