@@ -18,6 +18,8 @@ constexpr int MaxLayoutRounds = 4;
 
 Panel::Panel(const Font& f, const base::Clock& c) : font(f), clock(c), root(std::make_unique<Element>("root"))
 {
+    // Empty parts of the screen pick nothing, rather than the root.
+    root->SetHitTestable(false);
     root->AttachTree(this);
 }
 
@@ -124,12 +126,11 @@ bool Panel::UpdateAnimations(double now)
     layoutAnimating = false;
     auto visit = [&](auto& self, Element& e) -> void {
         e.shown.Retarget(e.style, now);
+        // A width or left that moved, even to its end, needs a layout this frame.
+        if (e.shown.IsAnimatingLayout())
+            layoutAnimating = true;
         e.shown.Advance(now);
-        if (e.shown.IsAnimating()) {
-            animating = true;
-            if (e.shown.IsAnimatingLayout())
-                layoutAnimating = true;
-        }
+        animating = animating || e.shown.IsAnimating();
         for (auto& c : e.children)
             self(self, *c);
     };

@@ -36,7 +36,8 @@ public:
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
-    // The root element. It fills the screen unless its style gives it a size.
+    // The root element. It fills the screen unless its style gives it a size, and is not
+    // hit-testable (a tap on empty screen picks nothing) unless made so.
     Element& Root() { return *root; }
     const Font& TextFont() const { return font; }
     double NowMs() const { return clock.NowMs(); }
