@@ -1,0 +1,279 @@
+#include "app/App.h"
+
+#include "app/UI.h"
+#include "art/Sfx.h"
+#include "base/Device.h"
+#include "state/Lang.h"
+#include "state/Settings.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+App* instance = nullptr;
+}
+
+App::App(const ui::Font& font, const base::Clock& clock, ScreenMakers screenMakers)
+    : panel(font, clock), makers(std::move(screenMakers))
+{
+    if (instance)
+        throw std::logic_error("the app is already running");
+    instance = this;
+    state::Lang::Load();
+    art::Sfx::Init();
+    landscape = Landscape();
+    ApplyPanel();
+}
+
+App::~App()
+{
+    DisposeTable();
+    if (instance == this)
+        instance = nullptr;
+}
+
+App& App::I()
+{
+    if (!instance)
+        throw std::logic_error("App::I() used before the app exists");
+    return *instance;
+}
+
+bool App::Exists() { return instance != nullptr; }
+
+// ---- layout facts ------------------------------------------------------------------------
+
+bool App::Landscape()
+{
+    const base::DeviceFacts& d = base::Device();
+    return d.ScreenWidth > d.ScreenHeight;
+}
+
+bool App::Wide()
+{
+    const base::DeviceFacts& d = base::Device();
+    return static_cast<float>(d.ScreenWidth) / static_cast<float>(std::max(1, d.ScreenHeight)) > 0.62f;
+}
+
+float App::MatchValue() { return Landscape() || Wide() ? 1.0f : 0.0f; }
+
+float App::Scale()
+{
+    // A screen with no pixels along the held side still scales by something: one pixel.
+    const base::DeviceFacts& d = base::Device();
+    if (Landscape())
+        return static_cast<float>(std::max(1, d.ScreenHeight)) / RefW;
+    if (Wide())
+        return static_cast<float>(std::max(1, d.ScreenHeight)) / RefH;
+    return static_cast<float>(std::max(1, d.ScreenWidth)) / RefW;
+}
+
+float App::SafeSide(bool left)
+{
+    const base::SafeArea& safe = base::Device().Safe;
+    return static_cast<float>(std::max(0, left ? safe.Left : safe.Right)) / Scale();
+}
+
+float App::SafeTop()
+{
+    const float inset = static_cast<float>(std::max(0, base::Device().Safe.Top)) / Scale();
+    return Landscape() ? std::max(inset, 6.0f) + 4 : std::max(inset, 24.0f) + 12;
+}
+
+float App::SafeBottom()
+{
+    const float inset = static_cast<float>(std::max(0, base::Device().Safe.Bottom)) / Scale();
+    return Landscape() ? std::max(inset, 6.0f) + 4 : std::max(inset, 12.0f) + 16;
+}
+
+void App::ApplyPanel()
+{
+    const glm::vec2 reference = Landscape() ? glm::vec2(RefH, RefW) : glm::vec2(RefW, RefH);
+    panel.SetReference(reference, MatchValue());
+}
+
+void App::ApplyFrame()
+{
+    if (!frame)
+        return;
+    ui::Style& s = frame->Style();
+    if (Landscape()) {
+        s.Width = ui::Length::Pct(100);
+        s.Padding.Left = SafeSide(true);
+        s.Padding.Right = SafeSide(false);
+    } else {
+        s.Width = RefW;
+        s.Padding.Left = 0.0f;
+        s.Padding.Right = 0.0f;
+    }
+}
+
+// ---- start and frame steps ---------------------------------------------------------------
+
+void App::Start()
+{
+    ui::Element& root = panel.Root();
+    UI::Fill(root);
+    root.Style().Background = UI::FeltDark;
+    root.Style().Direction = ui::FlexDirection::Row;
+    root.Style().JustifyContent = ui::Justify::Center;
+    auto made = std::make_unique<ui::Element>("frame");
+    made->Style().Shrink = 0;
+    made->Style().AlignSelf = ui::Align::Stretch;
+    made->Style().Background = UI::Felt;
+    frame = &root.Add(std::move(made));
+    ApplyFrame();
+    ShowIntro();
+}
+
+void App::Step()
+{
+    retiredTables.clear();
+    if (Landscape() != landscape) {
+        landscape = Landscape();
+        ApplyPanel();
+        ApplyFrame();
+        Rebuild();
+        backPressed = false;
+        return;
+    }
+    if (panel.Match() != MatchValue())
+        ApplyPanel();
+    ApplyFrame(); // a new safe area changes the side paddings within an orientation too
+    if (table)
+        table->Step();
+    if (!backPressed)
+        return;
+    backPressed = false;
+    if (current == "lang")
+        ShowSettings();
+    else if (current == "menu")
+        wantsQuit = true;
+    else if (current == "settings" || current == "shop" || current == "table")
+        ShowMenu();
+    // "intro" and "lang1" ignore the back key.
+}
+
+void App::Rebuild()
+{
+    if (current == "intro")
+        return; // the intro keeps running as it was built
+    if (current == "lang1")
+        ShowLanguage(true);
+    else if (current == "lang")
+        ShowLanguage(false);
+    else if (current == "settings")
+        ShowSettings();
+    else if (current == "shop")
+        ShowShop();
+    else if (current == "table" && table) {
+        SetOpaque(false);
+        frame->Clear();
+        frame->Add(table->Build());
+        table->Resume();
+    } else
+        ShowMenu();
+}
+
+// ---- navigation --------------------------------------------------------------------------
+
+void App::ShowIntro()
+{
+    current = "intro";
+    Swap(makers.Intro([this] { ShowLanguage(true); }));
+}
+
+void App::ShowLanguage(bool first)
+{
+    current = first ? "lang1" : "lang";
+    Swap(makers.Language(first));
+}
+
+void App::ShowSettings()
+{
+    current = "settings";
+    Swap(makers.Settings());
+}
+
+void App::ShowMenu()
+{
+    current = "menu";
+    Swap(makers.Menu());
+}
+
+void App::ShowShop()
+{
+    current = "shop";
+    Swap(makers.Shop());
+}
+
+void App::ShowTable()
+{
+    current = "table";
+    DisposeTable(); // "Play again" replaces the running match
+    SetOpaque(false);
+    frame->Clear();
+    table = makers.Table();
+    frame->Add(table->Build());
+    table->Begin();
+}
+
+void App::Swap(std::unique_ptr<ui::Element> v)
+{
+    DisposeTable();
+    SetOpaque(true);
+    frame->Clear(); // the previous screen and any toast still showing
+    frame->Add(std::move(v));
+}
+
+void App::DisposeTable()
+{
+    if (!table)
+        return;
+    table->Dispose();
+    // The screen may be the one whose click handler is running right now ("Play again",
+    // "Menu"): its object goes at the next frame step, when no handler of it can run.
+    retiredTables.push_back(std::move(table));
+}
+
+void App::SetOpaque(bool o)
+{
+    opaque = o;
+    panel.Root().Style().Background = o ? UI::FeltDark : UI::Transparent;
+    frame->Style().Background = o ? UI::Felt : UI::Transparent;
+}
+
+void App::Toast(const std::string& msg)
+{
+    auto toast = UI::Box(-1, -1, UI::Black(0.88f), 14);
+    toast->SetName("toast");
+    UI::Pad(*toast, 12, 16, 12, 16);
+    ui::Style& s = toast->Style();
+    s.Position = ui::PositionMode::Absolute;
+    s.Left = 24.0f;
+    s.Right = 24.0f;
+    s.Bottom = Landscape() ? 20.0f : 100.0f;
+    toast->SetHitTestable(false);
+    auto label = UI::Text(msg, 14, UI::Cream, false);
+    label->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
+    toast->Add(std::move(label));
+    ui::Element& shown = frame->Add(std::move(toast));
+    shown.Schedule(ToastMs, [this, &shown] { frame->Remove(shown); });
+}
+
+// ---- points ------------------------------------------------------------------------------
+
+int App::Points() const { return state::Settings::Points(); }
+
+void App::SetPoints(int points) { state::Settings::SetPoints(std::max(0, points)); }
+
+void App::AddPoints(long long delta)
+{
+    const long long sum = static_cast<long long>(Points()) + delta;
+    SetPoints(static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max())));
+}
+
+} // namespace app

@@ -1,0 +1,258 @@
+#include "app/App.h"
+#include "app/UI.h"
+
+#include "support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using testing_support::AppHarness;
+
+namespace {
+
+// Screens that show their own key and count how often they were built.
+struct FakeScreens {
+    std::map<std::string, int> built;
+    std::function<void()> finishIntro;
+
+    struct Table : app::LiveTable {
+        FakeScreens& owner;
+        explicit Table(FakeScreens& o) : owner(o) {}
+        std::unique_ptr<ui::Element> Build() override { return owner.Page("table"); }
+        void Begin() override { ++owner.built["table.begin"]; }
+        void Resume() override { ++owner.built["table.resume"]; }
+        void Dispose() override { ++owner.built["table.dispose"]; }
+    };
+
+    std::unique_ptr<ui::Element> Page(const std::string& key)
+    {
+        ++built[key];
+        auto page = app::UI::Page(app::UI::Felt, 20);
+        auto button = app::UI::Btn("go " + key, 48, "primary", [this, key] { ++built["tap " + key]; });
+        page->Add(std::move(button));
+        return page;
+    }
+
+    app::ScreenMakers Makers()
+    {
+        app::ScreenMakers m;
+        m.Intro = [this](std::function<void()> done) {
+            finishIntro = std::move(done);
+            return Page("intro");
+        };
+        m.Language = [this](bool first) { return Page(first ? "lang1" : "lang"); };
+        m.Settings = [this] { return Page("settings"); };
+        m.Menu = [this] { return Page("menu"); };
+        m.Shop = [this] { return Page("shop"); };
+        m.Table = [this] { return std::make_unique<Table>(*this); };
+        return m;
+    }
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    FakeScreens screens;
+};
+
+} // namespace
+
+TEST_F(AppTest, ScaleAndFrameForEveryScreenShape)
+{
+    struct Row {
+        int w, h;
+        float match, scale, frameWidth, frameX; // frame in units
+    };
+    const Row rows[] = {
+        {1080, 2400, 0, 1080 / 390.0f, 390, 0},                          // narrow phone
+        {1600, 2000, 1, 2000 / 844.0f, 390, (1600 / (2000 / 844.0f) - 390) / 2}, // tablet
+        {2000, 1600, 1, 1600 / 390.0f, 2000 / (1600 / 390.0f), 0},       // tablet turned
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        AppHarness h(screens.Makers(), row.w, row.h);
+        EXPECT_EQ(h.app->Panel().Match(), row.match);
+        EXPECT_NEAR(app::App::Scale(), row.scale, 1e-4);
+        EXPECT_NEAR(h.app->Panel().Scale(), row.scale, 1e-3);
+        ui::Rect frame = h.app->Frame().LayoutRect();
+        EXPECT_NEAR(frame.W, row.frameWidth, 0.05);
+        EXPECT_NEAR(frame.X, row.frameX, 0.05);
+    }
+}
+
+TEST_F(AppTest, SafeInsetsHaveFloors)
+{
+    AppHarness h(screens.Makers(), 1080, 2340);
+    EXPECT_FLOAT_EQ(app::App::SafeTop(), 36);
+    EXPECT_FLOAT_EQ(app::App::SafeBottom(), 28);
+    base::Device().Safe.Top = static_cast<int>(40 * app::App::Scale());
+    EXPECT_NEAR(app::App::SafeTop(), 52, 0.5); // whole pixels
+    base::Device().Safe = {};
+    h.Turn(2340, 1080);
+    EXPECT_FLOAT_EQ(app::App::SafeTop(), 10);
+    EXPECT_FLOAT_EQ(app::App::SafeBottom(), 10);
+    base::Device().Safe = {90, 0, 60, 0};
+    h.Frame();
+    EXPECT_NEAR(h.app->Frame().Style().Padding.Left.Value, 90 / app::App::Scale(), 1e-3);
+    EXPECT_NEAR(h.app->Frame().Style().Padding.Right.Value, 60 / app::App::Scale(), 1e-3);
+    base::Device().Safe = {};
+}
+
+TEST_F(AppTest, IntroEndsOnTheFirstRunLanguageScreen)
+{
+    AppHarness h(screens.Makers());
+    EXPECT_EQ(h.app->Current(), "intro");
+    EXPECT_TRUE(h.Shows("go intro"));
+    screens.finishIntro();
+    h.Frame();
+    EXPECT_EQ(h.app->Current(), "lang1");
+    EXPECT_TRUE(h.Shows("go lang1"));
+    EXPECT_FALSE(h.Shows("go intro"));
+}
+
+TEST_F(AppTest, BackKeyOnEveryScreen)
+{
+    AppHarness h(screens.Makers());
+    struct Row {
+        std::function<void(app::App&)> show;
+        const char* from;
+        const char* to; // "" for quitting
+    };
+    const Row rows[] = {
+        {[](app::App& a) { a.ShowIntro(); }, "intro", "intro"},
+        {[](app::App& a) { a.ShowLanguage(true); }, "lang1", "lang1"},
+        {[](app::App& a) { a.ShowLanguage(false); }, "lang", "settings"},
+        {[](app::App& a) { a.ShowSettings(); }, "settings", "menu"},
+        {[](app::App& a) { a.ShowShop(); }, "shop", "menu"},
+        {[](app::App& a) { a.ShowTable(); }, "table", "menu"},
+        {[](app::App& a) { a.ShowMenu(); }, "menu", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.from);
+        row.show(*h.app);
+        h.Frame();
+        ASSERT_EQ(h.app->Current(), row.from);
+        h.Back();
+        if (*row.to) {
+            EXPECT_EQ(h.app->Current(), row.to);
+            EXPECT_FALSE(h.app->WantsQuit());
+        } else {
+            EXPECT_TRUE(h.app->WantsQuit());
+        }
+    }
+    EXPECT_EQ(screens.built["table.dispose"], 1); // back from the table drops the match
+}
+
+TEST_F(AppTest, TurningTheDeviceRebuildsTheScreenButNotTheIntro)
+{
+    AppHarness h(screens.Makers(), 1080, 2340);
+    h.Turn(2340, 1080);
+    EXPECT_EQ(screens.built["intro"], 1);
+    EXPECT_EQ(h.app->Current(), "intro");
+    screens.finishIntro();
+    h.Frame();
+    EXPECT_EQ(h.app->Current(), "lang1");
+
+    for (const char* key : {"lang1", "settings", "shop", "menu"}) {
+        SCOPED_TRACE(key);
+        if (std::string(key) == "settings")
+            h.app->ShowSettings();
+        if (std::string(key) == "shop")
+            h.app->ShowShop();
+        if (std::string(key) == "menu")
+            h.app->ShowMenu();
+        h.Frame();
+        const int before = screens.built[key];
+        h.Turn(base::Device().ScreenHeight, base::Device().ScreenWidth);
+        EXPECT_EQ(screens.built[key], before + 1);
+        EXPECT_EQ(h.app->Current(), key);
+    }
+
+    // A change of shape within one orientation only switches the held dimension.
+    h.Turn(1080, 2340);
+    const int menus = screens.built["menu"];
+    h.Turn(1600, 2000);
+    EXPECT_EQ(h.app->Panel().Match(), 1);
+    h.Turn(1080, 2340);
+    EXPECT_EQ(screens.built["menu"], menus);
+    EXPECT_EQ(h.app->Panel().Match(), 0);
+}
+
+TEST_F(AppTest, TheTableKeepsItsObjectAcrossATurn)
+{
+    AppHarness h(screens.Makers(), 1080, 2340);
+    h.app->ShowTable();
+    h.Frame();
+    app::LiveTable* table = h.app->Table();
+    EXPECT_FALSE(h.app->Opaque());
+    EXPECT_EQ(h.app->Root().Style().Background.A, 0);
+    EXPECT_EQ(screens.built["table.begin"], 1);
+    h.Turn(2340, 1080);
+    EXPECT_EQ(h.app->Table(), table);
+    EXPECT_EQ(screens.built["table"], 2);
+    EXPECT_EQ(screens.built["table.resume"], 1);
+    EXPECT_EQ(screens.built["table.begin"], 1);
+    h.app->ShowTable(); // play again: a new match on a new screen
+    EXPECT_EQ(screens.built["table.dispose"], 1);
+    EXPECT_EQ(screens.built["table.begin"], 2);
+    h.app->ShowMenu();
+    EXPECT_TRUE(h.app->Opaque());
+    EXPECT_EQ(h.app->Table(), nullptr);
+}
+
+TEST_F(AppTest, NavigatingFromAHandlerOfTheScreenItReplaces)
+{
+    app::ScreenMakers makers = screens.Makers();
+    makers.Menu = [] {
+        auto page = app::UI::Page(app::UI::Felt, 20);
+        page->Add(app::UI::Btn("to shop", 48, "primary", [] { app::App::I().ShowShop(); }));
+        return page;
+    };
+    AppHarness h(makers);
+    h.app->ShowMenu();
+    h.Frame();
+    ASSERT_TRUE(h.Tap("to shop"));
+    EXPECT_EQ(h.app->Current(), "shop");
+    EXPECT_TRUE(h.Shows("go shop"));
+}
+
+TEST_F(AppTest, ToastsOverlapLeaveAfterTheirTimeAndGoWithTheScreen)
+{
+    AppHarness h(screens.Makers());
+    h.app->ShowMenu();
+    h.Frame();
+    h.app->Toast("first");
+    h.Wait(1000);
+    h.app->Toast("second");
+    h.Frame();
+    EXPECT_TRUE(h.Shows("first"));
+    EXPECT_TRUE(h.Shows("second"));
+    h.Wait(1450);
+    EXPECT_FALSE(h.Shows("first"));
+    EXPECT_TRUE(h.Shows("second"));
+    h.Wait(1000);
+    EXPECT_FALSE(h.Shows("second"));
+
+    // A toast never blocks a tap, and a screen change clears it.
+    h.app->Toast("over the button");
+    h.Frame();
+    ASSERT_TRUE(h.Tap("go menu"));
+    EXPECT_EQ(screens.built["tap menu"], 1);
+    h.app->ShowShop();
+    h.Frame();
+    EXPECT_FALSE(h.Shows("over the button"));
+    h.app->Toast("after the change");
+    h.Wait(2300);
+    EXPECT_TRUE(h.Shows("after the change"));
+}
+
+TEST_F(AppTest, PointsNeverGoNegativeOrOverflow)
+{
+    AppHarness h(screens.Makers());
+    EXPECT_EQ(h.app->Points(), 2450);
+    h.app->AddPoints(-5000);
+    EXPECT_EQ(h.app->Points(), 0);
+    h.app->SetPoints(std::numeric_limits<int>::max() - 10);
+    h.app->AddPoints(100);
+    EXPECT_EQ(h.app->Points(), std::numeric_limits<int>::max());
+}
