@@ -2,53 +2,16 @@
 #include "app/UI.h"
 
 #include "support/AppHarness.h"
+#include "support/FakeScreens.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 using testing_support::AppHarness;
+using testing_support::FakeScreens;
 
 namespace {
-
-// Screens that show their own key and count how often they were built.
-struct FakeScreens {
-    std::map<std::string, int> built;
-    std::function<void()> finishIntro;
-
-    struct Table : app::LiveTable {
-        FakeScreens& owner;
-        explicit Table(FakeScreens& o) : owner(o) {}
-        std::unique_ptr<ui::Element> Build() override { return owner.Page("table"); }
-        void Begin() override { ++owner.built["table.begin"]; }
-        void Resume() override { ++owner.built["table.resume"]; }
-        void Dispose() override { ++owner.built["table.dispose"]; }
-    };
-
-    std::unique_ptr<ui::Element> Page(const std::string& key)
-    {
-        ++built[key];
-        auto page = app::UI::Page(app::UI::Felt, 20);
-        auto button = app::UI::Btn("go " + key, 48, "primary", [this, key] { ++built["tap " + key]; });
-        page->Add(std::move(button));
-        return page;
-    }
-
-    app::ScreenMakers Makers()
-    {
-        app::ScreenMakers m;
-        m.Intro = [this](std::function<void()> done) {
-            finishIntro = std::move(done);
-            return Page("intro");
-        };
-        m.Language = [this](bool first) { return Page(first ? "lang1" : "lang"); };
-        m.Settings = [this] { return Page("settings"); };
-        m.Menu = [this] { return Page("menu"); };
-        m.Shop = [this] { return Page("shop"); };
-        m.Table = [this] { return std::make_unique<Table>(*this); };
-        return m;
-    }
-};
 
 class AppTest : public ::testing::Test {
 protected:
