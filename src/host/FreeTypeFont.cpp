@@ -17,8 +17,9 @@ namespace {
 constexpr const char* Family = "DejaVu Sans";
 
 // Asks fontconfig for the family at a weight and checks that it really gave us that face:
-// FcFontMatch answers with the nearest font it has, whatever it is.
-std::string FindFaceFile(bool bold)
+// FcFontMatch answers with the nearest font it has, whatever it is. A private configuration,
+// destroyed after use, leaves nothing of fontconfig's behind in the process.
+std::string FindFaceFile(FcConfig* config, bool bold)
 {
     const char* wanted = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
     FcPattern* pattern = FcPatternCreate();
@@ -26,10 +27,10 @@ std::string FindFaceFile(bool bold)
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
 
     std::string file, family;
@@ -50,6 +51,21 @@ std::string FindFaceFile(bool bold)
                                  (family.empty() ? "nothing" : "\"" + family + "\" " + file) +
                                  "); install the DejaVu core fonts");
     return file;
+}
+
+std::pair<std::string, std::string> FindFaceFiles()
+{
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        throw std::runtime_error("DejaVu Sans not found: fontconfig cannot load its configuration");
+    try {
+        std::pair<std::string, std::string> files{FindFaceFile(config, false), FindFaceFile(config, true)};
+        FcConfigDestroy(config);
+        return files;
+    } catch (...) {
+        FcConfigDestroy(config);
+        throw;
+    }
 }
 
 struct Face {
@@ -98,7 +114,9 @@ struct FreeTypeFont::Faces {
     }
 };
 
-FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFile(false), FindFaceFile(true)) {}
+FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFiles()) {}
+
+FreeTypeFont::FreeTypeFont(const std::pair<std::string, std::string>& files) : FreeTypeFont(files.first, files.second) {}
 
 FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& boldFile)
     : faces(std::make_unique<Faces>())

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -32,6 +33,7 @@ public:
     const std::string& File(ui::FontFace face) const;
 
 private:
+    explicit FreeTypeFont(const std::pair<std::string, std::string>& files);
     struct Faces;
     std::unique_ptr<Faces> faces;
 };

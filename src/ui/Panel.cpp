@@ -175,13 +175,17 @@ Panel::FrameReport Panel::Step()
     RunDueActions(now);
     FrameReport report;
     report.Animating = UpdateAnimations(now);
+    bool handlersRan = false;
     for (int round = 0; round < MaxLayoutRounds; ++round) {
         if (!layoutDirty && !layoutAnimating && laidOutSize == Size())
             break;
         LayOut();
         layoutAnimating = false;
-        FireGeometryChanges();
+        handlersRan = FireGeometryChanges() || handlersRan;
     }
+    // Elements that geometry handlers made or restyled show their style from this frame on.
+    if (handlersRan)
+        report.Animating = UpdateAnimations(now) || report.Animating;
     if (layoutDirty)
         report.Animating = true; // handlers still changing the tree: come back next frame
     EndDispatch();

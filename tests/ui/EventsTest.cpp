@@ -172,9 +172,11 @@ TEST(Geometry, ChangesMadeByAHandlerAreLaidOutInTheSameStep)
         for (int i = 0; i < 3; ++i) {
             Element& card = hand.New<Element>("card" + std::to_string(i));
             card.Style().Width = hand.LayoutRect().W / 3;
+            card.Style().Opacity = 0.45f;
         }
     });
     ui.panel.Step();
     ASSERT_EQ(hand.ChildCount(), 3u);
     EXPECT_EQ(uitest::Box(hand.Child(2)), "card2 [260,0 130x844]");
+    EXPECT_EQ(hand.Child(2).Shown().Opacity, 0.45f); // drawn as styled in this very frame
 }
