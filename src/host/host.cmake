@@ -1,5 +1,4 @@
 # The SDL host: window and GL context, input, the frame loop, SDL_mixer sound, PNG files.
-include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
@@ -8,7 +7,8 @@ add_library(tavrel_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MixerOutput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Options.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Host.cpp)
 target_include_directories(tavrel_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrel_host
     PUBLIC tavrel_base tavrel_ui tavrel_gfx PkgConfig::SDL2 PkgConfig::SDL2_MIXER
@@ -16,7 +16,4 @@ target_link_libraries(tavrel_host
 if(TARGET tavrel_font)
     target_link_libraries(tavrel_host PUBLIC tavrel_font)
 endif()
-target_compile_definitions(tavrel_host PRIVATE
-    TAVREL_VERSION="${PROJECT_VERSION}"
-    TAVREL_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/tavrel"
-    TAVREL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+target_compile_definitions(tavrel_host PRIVATE TAVREL_VERSION="${PROJECT_VERSION}")

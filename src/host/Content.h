@@ -1,0 +1,44 @@
+// The seam between the host and what it shows: the app, or the demo until the app exists.
+#pragma once
+
+namespace ui {
+class Panel;
+}
+
+namespace host {
+
+// What the host runs. The host owns the loop, the window and the input; the content owns the
+// UI panel (its root tree, reference size and match) and any per-frame components. Every
+// handler runs on the main thread, between frames.
+class Content {
+public:
+    virtual ~Content() = default;
+
+    // The panel the host sizes to the screen, feeds input to, steps and draws every frame.
+    virtual ui::Panel& Panel() = 0;
+
+    // Once a frame, before the panel's step: the app shell's step, the 3D table's.
+    virtual void Step() {}
+
+    // The device's back key went down (Escape on a desktop, the back key on a phone).
+    virtual void Back() {}
+
+    // base::Device() changed: the screen size (a turn of the device), the safe area.
+    virtual void DeviceChanged() {}
+
+    // The window is closing; the loop ends after this returns.
+    virtual void Quitting() {}
+
+    // Whether the content asks to end the app (the back key on the menu).
+    virtual bool WantsQuit() const { return false; }
+
+    // Whether a per-frame component is moving (a card in flight): the loop then draws the next
+    // frame without waiting for input.
+    virtual bool Animating() const { return false; }
+
+    // Draws the 3D view into the bound framebuffer (already cleared to black) before the UI is
+    // drawn over it; transparent UI backgrounds let it show.
+    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
+};
+
+} // namespace host

@@ -1,0 +1,320 @@
+#include "host/Host.h"
+
+#include "base/Device.h"
+#include "base/Prefs.h"
+#include "host/FreeTypeFont.h"
+#include "host/ImageFiles.h"
+#include "ui/Panel.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+// An action due within this many milliseconds is run by the next frame, not slept towards.
+constexpr double SoonMs = 4;
+
+base::SilentOutput& NoSound()
+{
+    static base::SilentOutput silent;
+    return silent;
+}
+
+std::optional<ui::EditKey> EditKeyOf(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return ui::EditKey::Backspace;
+    case SDLK_DELETE:
+        return ui::EditKey::Delete;
+    case SDLK_LEFT:
+        return ui::EditKey::Left;
+    case SDLK_RIGHT:
+        return ui::EditKey::Right;
+    case SDLK_HOME:
+        return ui::EditKey::Home;
+    case SDLK_END:
+        return ui::EditKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool IsBackKey(const SDL_KeyboardEvent& key)
+{
+    return key.repeat == 0 && (key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK);
+}
+
+} // namespace
+
+bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv)
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = getenv(name);
+        if (value && *value)
+            return std::string_view(value).starts_with("el");
+    }
+    return false;
+}
+
+// One run of the frame loop: the input state that lives from frame to frame.
+class Host::Loop {
+public:
+    Loop(Host& h, Content& c) : host(h), content(c), panel(c.Panel()) {}
+
+    // Handles one SDL event; false when the app must end.
+    bool Handle(const SDL_Event& e)
+    {
+        changed = changed || Matters(e);
+        switch (e.type) {
+        case SDL_QUIT:
+            content.Quitting();
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                host.ApplyScreenSize(content);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                Cancel();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come as finger events; SDL's mouse copies of them are not clicks of their own.
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+                host.WindowToTarget(x, y);
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN, x, y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            // One finger at a time is a tap; a second finger's touches are ignored.
+            bool down = e.type == SDL_FINGERDOWN;
+            if (down == fingerDown || (!down && finger != e.tfinger.fingerId))
+                break;
+            fingerDown = down;
+            finger = e.tfinger.fingerId;
+            PixelSize size = host.TargetSize();
+            Pointer(down, e.tfinger.x * static_cast<float>(size.Width), e.tfinger.y * static_cast<float>(size.Height));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            panel.TextInput(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (IsBackKey(e.key))
+                content.Back();
+            else if (auto key = EditKeyOf(e.key.keysym.sym); key && panel.WantsTextInput())
+                panel.Key(*key);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Handles every waiting event; false when the app must end.
+    bool Drain()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) == 1)
+            if (!Handle(e))
+                return false;
+        return true;
+    }
+
+    // Whether an event since the last call can change what is on screen.
+    bool TakeChanged() { return std::exchange(changed, false); }
+
+    // Shows the platform's text entry (and its keyboard on a phone) while a field has focus.
+    void SyncTextInput()
+    {
+        bool wanted = panel.WantsTextInput();
+        if (wanted == textInputOn)
+            return;
+        textInputOn = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+private:
+    // Mouse motion and the like change nothing: they must not wake an idle loop into a frame.
+    static bool Matters(const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERMOTION:
+        case SDL_KEYUP:
+            return false;
+        case SDL_WINDOWEVENT:
+            return e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE &&
+                   e.window.event != SDL_WINDOWEVENT_MOVED;
+        default:
+            return true;
+        }
+    }
+
+    void Pointer(bool down, float x, float y)
+    {
+        if (down)
+            panel.PointerDown(x, y);
+        else
+            panel.PointerUp(x, y);
+    }
+
+    void Cancel()
+    {
+        panel.PointerCancel();
+        fingerDown = false;
+    }
+
+    Host& host;
+    Content& content;
+    ui::Panel& panel;
+    SDL_FingerID finger = 0; // the finger whose touch is under way, while fingerDown
+    bool fingerDown = false;
+    bool changed = false;
+    bool textInputOn = false;
+};
+
+Host::Host(const HostOptions& options, const base::Clock& c)
+    : clock(c), window(std::make_unique<Window>(options.Window))
+{
+    font = std::make_unique<FreeTypeFont>();
+    painter.Init(*font);
+    if (options.Framebuffer)
+        target.emplace(options.Framebuffer->Width, options.Framebuffer->Height,
+                       gfx::FramebufferOptions{options.FramebufferSamples, true});
+    base::UseSound(sound);
+    base::Device().SystemLanguageGreek = SystemLanguageIsGreek([](const char* n) { return std::getenv(n); });
+    // Text entry starts switched on in SDL; it is wanted only while a text field has focus.
+    SDL_StopTextInput();
+}
+
+Host::~Host()
+{
+    base::UseSound(NoSound());
+}
+
+const ui::Font& Host::Font() const { return *font; }
+
+PixelSize Host::TargetSize() const
+{
+    if (target)
+        return {target->Width(), target->Height()};
+    return window->DrawableSize();
+}
+
+void Host::WindowToTarget(float& x, float& y) const
+{
+    PixelSize from = window->WindowSize();
+    PixelSize to = TargetSize();
+    if (from.Width > 0 && from.Height > 0) {
+        x *= static_cast<float>(to.Width) / static_cast<float>(from.Width);
+        y *= static_cast<float>(to.Height) / static_cast<float>(from.Height);
+    }
+}
+
+// A resize is the device turning, or changing shape: the content hears it as device facts.
+void Host::ApplyScreenSize(Content& content)
+{
+    PixelSize size = TargetSize();
+    base::DeviceFacts& device = base::Device();
+    if (device.ScreenWidth == size.Width && device.ScreenHeight == size.Height &&
+        content.Panel().ScreenWidth() == size.Width && content.Panel().ScreenHeight() == size.Height)
+        return;
+    device.ScreenWidth = size.Width;
+    device.ScreenHeight = size.Height;
+    content.Panel().SetScreenSize(size.Width, size.Height);
+    content.DeviceChanged();
+}
+
+void Host::Draw(Content& content)
+{
+    PixelSize size = TargetSize();
+    if (target)
+        target->Bind();
+    else
+        gfx::BindDefaultFramebuffer(size.Width, size.Height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The scene first, then the UI over it.
+    content.DrawScene(size.Width, size.Height);
+    painter.Draw(content.Panel().Paint());
+    stats.LastPaint = painter.LastStats();
+}
+
+std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
+{
+    stats = {};
+    Loop loop(*this, content);
+    ApplyScreenSize(content);
+    // A headless run never sleeps: it has no input to wait for and a fixed number of frames.
+    bool mayWait = !limits.Frames && !limits.Screenshot;
+    bool idle = false;
+    std::optional<double> nextDue;
+    while (true) {
+        bool running = true;
+        double untilDue = nextDue ? *nextDue - clock.NowMs() : 0;
+        if (mayWait && idle && (!nextDue || untilDue > SoonMs)) {
+            // Nothing moves: sleep until input, or until the next action is due.
+            ++stats.Waits;
+            int timeout = nextDue ? static_cast<int>(std::ceil(std::min(untilDue, 1e9))) : -1;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeout) == 1)
+                running = loop.Handle(event);
+            running = running && loop.Drain();
+            bool due = nextDue && clock.NowMs() >= *nextDue - SoonMs;
+            if (running && !loop.TakeChanged() && !due)
+                continue; // woken by something that changes nothing on screen
+        } else {
+            running = loop.Drain();
+            loop.TakeChanged();
+        }
+        if (!running)
+            break;
+
+        content.Step();
+        if (content.WantsQuit())
+            break;
+        ui::Panel::FrameReport report = content.Panel().Step();
+        loop.SyncTextInput();
+        Draw(content);
+        if (!target)
+            window->Present();
+        base::Preferences().Flush();
+
+        ++stats.Frames;
+        if (content.WantsQuit())
+            break; // asked by a click or a scheduled action of this frame
+        idle = !report.Animating && !content.Animating();
+        nextDue = report.NextActionMs;
+        if (limits.Frames && stats.Frames >= *limits.Frames)
+            break;
+        if (limits.Screenshot && !limits.Frames && stats.Frames >= 2)
+            break; // the second frame shows what geometry handlers of the first one changed
+    }
+    // The last frame is complete before the run reports back (start-up is measured to here).
+    glFinish();
+    base::Preferences().Flush();
+
+    if (limits.Screenshot) {
+        if (!target)
+            return "a screenshot needs the host made with a framebuffer";
+        std::vector<std::uint8_t> pixels = target->ReadRgba();
+        return WritePng(*limits.Screenshot, target->Width(), target->Height(), pixels);
+    }
+    return std::nullopt;
+}
+
+} // namespace host

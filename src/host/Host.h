@@ -1,0 +1,90 @@
+// The frame loop: input in, the content's step, the panel's step, drawing, saving, sleeping.
+#pragma once
+
+#include "base/Clock.h"
+#include "gfx/Framebuffer.h"
+#include "gfx/UiPainter.h"
+#include "host/Content.h"
+#include "host/MixerOutput.h"
+#include "host/Window.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+union SDL_Event;
+
+namespace ui {
+class Font;
+}
+
+namespace host {
+
+struct HostOptions {
+    WindowOptions Window;
+    // Draw every frame into an off-screen framebuffer of this size instead of the window:
+    // screenshots and pixel tests read from it.
+    std::optional<PixelSize> Framebuffer;
+    // Multisampling of that framebuffer (0 = none: pixel-identical renders run to run).
+    int FramebufferSamples = 0;
+};
+
+// When a run stops on its own.
+struct RunLimits {
+    std::optional<int> Frames;                       // after this many frames
+    std::optional<std::filesystem::path> Screenshot; // writing the last frame as a PNG
+};
+
+// Whether the system language is Greek: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// starts with "el". `getenv` reads the environment (injectable for tests).
+bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv);
+
+// The desktop host: one window with its GL context, the font, the UI painter and the sound
+// output (installed as base::Sound() while the host lives).
+class Host {
+public:
+    // Throws HostError (no window or context) or std::runtime_error (no font).
+    Host(const HostOptions& options, const base::Clock& clock);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    const ui::Font& Font() const;
+    const base::Clock& Clock() const { return clock; }
+    Window& Win() { return *window; }
+
+    // Runs frames until the window closes, the content asks to quit or a limit is reached.
+    // Nothing on success, else what went wrong (a screenshot that could not be written).
+    std::optional<std::string> Run(Content& content, const RunLimits& limits = {});
+
+    // What the last Run did, for tests and benchmarks.
+    struct RunStats {
+        int Frames = 0;
+        int Waits = 0; // times the loop slept until input or a due action
+        gfx::UiPainter::Stats LastPaint;
+    };
+    const RunStats& LastRun() const { return stats; }
+
+    // The size frames are drawn at, in pixels: the framebuffer's or the window's drawable.
+    PixelSize TargetSize() const;
+
+    // Maps a point in window coordinates (mouse positions) to target pixels.
+    void WindowToTarget(float& x, float& y) const;
+
+private:
+    class Loop;
+    void Draw(Content& content);
+    void ApplyScreenSize(Content& content);
+
+    const base::Clock& clock;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ui::Font> font;
+    gfx::UiPainter painter;
+    std::optional<gfx::Framebuffer> target;
+    MixerOutput sound;
+    RunStats stats;
+};
+
+} // namespace host

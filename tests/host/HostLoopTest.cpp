@@ -1,0 +1,204 @@
+#include "host/Host.h"
+
+#include "base/Device.h"
+#include "ui/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// The host of this test binary: one window and context for the whole process (tearing down
+// Mesa's context shows up as a leak under the sanitizers).
+host::Host& TheHost()
+{
+    static base::RealClock clock;
+    static host::Host* host = [] {
+        host::HostOptions options;
+        options.Window.Target = host::Surface::Offscreen;
+        options.Window.Size = {390, 844};
+        return new host::Host(options, clock);
+    }();
+    return *host;
+}
+
+// A screen with one button 100 x 50 at (40, 300) in a 390 x 844 panel, which records what the
+// host told it.
+class ButtonScreen final : public host::Content {
+public:
+    ButtonScreen() : panel(TheHost().Font(), TheHost().Clock())
+    {
+        ui::Element& button = panel.Root().New<ui::Element>("button");
+        ui::Style& s = button.Style();
+        s.Position = ui::PositionMode::Absolute;
+        s.Left = 40;
+        s.Top = 300;
+        s.Width = 100;
+        s.Height = 50;
+        s.Background = {0.2f, 0.5f, 0.3f, 1};
+        button.OnClick([this] { ++clicks; });
+    }
+
+    ui::Panel& Panel() override { return panel; }
+    void Step() override { ++steps; }
+    void Back() override { ++backs; }
+    void DeviceChanged() override { ++deviceChanges; }
+    void Quitting() override { quitting = true; }
+    bool WantsQuit() const override { return wantsQuit; }
+
+    ui::Panel panel;
+    int clicks = 0, steps = 0, backs = 0, deviceChanges = 0;
+    bool quitting = false, wantsQuit = false;
+};
+
+Uint32 WindowId() { return SDL_GetWindowID(TheHost().Win().Sdl()); }
+
+void PushMouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = WindowId();
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.windowID = WindowId();
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Keycode key)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = WindowId();
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void RunFrames(host::Content& content, int frames)
+{
+    auto problem = TheHost().Run(content, {frames, std::nullopt});
+    EXPECT_FALSE(problem) << *problem;
+}
+
+} // namespace
+
+TEST(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1); // lays the button out
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 90, 325);
+    PushMouse(SDL_MOUSEBUTTONUP, 92, 327);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 1);
+
+    // A release elsewhere is no click.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 90, 325);
+    PushMouse(SDL_MOUSEBUTTONUP, 300, 700);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 1);
+
+    // Touches are in fractions of the screen. A second finger meanwhile changes nothing.
+    float fx = 90.0f / 390, fy = 325.0f / 844;
+    PushFinger(SDL_FINGERDOWN, 7, fx, fy);
+    PushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    PushFinger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    PushFinger(SDL_FINGERUP, 7, fx, fy);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 2);
+
+    // SDL's mouse copy of a touch is not a second click.
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    copy.button.x = 90;
+    copy.button.y = 325;
+    SDL_PushEvent(&copy);
+    copy.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&copy);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 2);
+}
+
+TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
+{
+    ButtonScreen screen;
+    PushKey(SDLK_ESCAPE);
+    PushKey(SDLK_a);
+    RunFrames(screen, 2);
+    EXPECT_EQ(screen.backs, 1);
+    EXPECT_EQ(screen.steps, 2);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    RunFrames(screen, 50);
+    EXPECT_TRUE(screen.quitting);
+    EXPECT_EQ(TheHost().LastRun().Frames, 0);
+
+    // The content can end the app too (the back key on the menu).
+    screen.wantsQuit = true;
+    RunFrames(screen, 50);
+    EXPECT_EQ(TheHost().LastRun().Frames, 0);
+}
+
+TEST(HostLoop, AResizeReachesTheContentAsNewDeviceFacts)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    EXPECT_EQ(base::Device().ScreenWidth, 390);
+    EXPECT_EQ(base::Device().ScreenHeight, 844);
+    int before = screen.deviceChanges;
+
+    // Turned sideways.
+    SDL_SetWindowSize(TheHost().Win().Sdl(), 844, 390);
+    RunFrames(screen, 2);
+    EXPECT_TRUE(base::Device().Landscape());
+    EXPECT_EQ(screen.panel.ScreenWidth(), 844);
+    EXPECT_EQ(screen.deviceChanges, before + 1);
+
+    SDL_SetWindowSize(TheHost().Win().Sdl(), 390, 844);
+    RunFrames(screen, 2);
+    EXPECT_FALSE(base::Device().Landscape());
+    EXPECT_EQ(screen.deviceChanges, before + 2);
+}
+
+TEST(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
+{
+    // Nothing animates; one action is due in 300 ms and ends the run. The loop must sleep
+    // through the wait instead of drawing frames.
+    ButtonScreen screen;
+    screen.panel.Root().Schedule(300, [&screen] { screen.wantsQuit = true; });
+    std::clock_t cpuBefore = std::clock();
+    auto wallBefore = std::chrono::steady_clock::now();
+    auto problem = TheHost().Run(screen, {});
+    ASSERT_FALSE(problem);
+    double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+
+    EXPECT_GE(wallMs, 295);
+    EXPECT_GE(TheHost().LastRun().Waits, 1);
+    EXPECT_LE(TheHost().LastRun().Frames, 4);
+    // The frames themselves cost a little; the 300 ms of waiting must cost next to nothing.
+    EXPECT_LT(cpuMs, 60) << "the idle wait spun";
+}

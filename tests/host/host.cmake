@@ -1,0 +1,11 @@
+# The host's parts that need no window (options, sound, files), then the frame loop's tests,
+# which run on one off-screen GL context.
+add_executable(host_tests
+    ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SoundAndFilesTest.cpp)
+target_link_libraries(host_tests PRIVATE tavrel_host tavrel_warnings GTest::gtest_main)
+gtest_discover_tests(host_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+
+add_executable(host_loop_tests ${CMAKE_CURRENT_LIST_DIR}/HostLoopTest.cpp)
+target_link_libraries(host_loop_tests PRIVATE tavrel_host tavrel_warnings GTest::gtest_main)
+gtest_discover_tests(host_loop_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
