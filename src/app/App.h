@@ -29,6 +29,10 @@ public:
     virtual void Dispose() = 0;
     // Once a frame (the 3D table's step).
     virtual void Step() {}
+    // Whether the 3D view is moving (a card in flight, the marker's pulse).
+    virtual bool Animating() const { return false; }
+    // Draws the 3D view into the bound framebuffer, before the UI is drawn over it.
+    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
 };
 
 // How the shell makes each screen. The screens sit above the shell and register these at
