@@ -1,9 +1,11 @@
 #include "UiFixture.h"
 
+#include "ui/ImageElement.h"
 #include "ui/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
 #include <variant>
@@ -109,4 +111,34 @@ TEST(Paint, RotationTurnsAboutTheCentre)
     EXPECT_NEAR(topLeft.y, 190, 1e-3);
     EXPECT_NEAR(centre.x, 130, 1e-3);
     EXPECT_NEAR(centre.y, 145, 1e-3);
+}
+
+TEST(Paint, ImageIsScaledToFitKeepingItsShape)
+{
+    uitest::UiFixture ui;
+    ui.panel.SetScreenSize(780, 1688); // 2 pixels per point
+    auto logo = std::make_shared<const Image>(200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 255));
+    ImageElement& mark = ui.panel.Root().New<ImageElement>(logo, "mark");
+    mark.Style().Width = 120;
+    mark.Style().Height = 80;
+    mark.Style().AlignSelf = Align::Center;
+    mark.Style().Opacity = 0.9f;
+    ImageElement& natural = ui.panel.Root().New<ImageElement>(logo, "natural");
+    natural.Style().AlignSelf = Align::FlexStart;
+    ui.panel.Step();
+
+    EXPECT_EQ(uitest::Box(natural), "natural [0,80 200x100]"); // no size of its own: the image's
+    auto near = [](glm::vec2 a, glm::vec2 b) { return glm::length(a - b) < 1e-3f; };
+    Rect fit = mark.FittedRect();
+    EXPECT_TRUE(near({fit.X, fit.Y}, {0, 10}) && near({fit.W, fit.H}, {120, 60}));
+    DrawList list = ui.panel.Paint();
+    const auto& cmd = std::get<ImageCommand>(list.Commands.at(0));
+    EXPECT_EQ(cmd.Source, logo);
+    EXPECT_TRUE(near(cmd.Origin, {0, 20}));
+    EXPECT_TRUE(near(cmd.Size, {240, 120}));
+    EXPECT_EQ(glm::vec2(cmd.Transform * glm::vec3(0, 0, 1)), glm::vec2(270, 0));
+    EXPECT_FLOAT_EQ(cmd.Opacity, 0.9f);
+
+    EXPECT_THROW(Image(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
+    EXPECT_NE(Image(1, 1, {0, 0, 0, 0}).Serial(), logo->Serial());
 }
