@@ -169,6 +169,16 @@ struct AbsoluteAxis {
     bool AutoStart = false, AutoEnd = false;
     float Min = 0, Max = Infinity;
 
+    // The size the box's own style gives, or what lies between both offsets.
+    std::optional<float> Given(float cb) const
+    {
+        if (Size)
+            return Size;
+        if (Start && End)
+            return cb - *Start - *End - MarginStart - MarginEnd;
+        return std::nullopt;
+    }
+
     // Auto margins of a box with both offsets and a size share the room left; a horizontal
     // box that is too wide keeps its start margin at 0.
     void ResolveAutoMargins(float cb, float used, bool horizontal)
@@ -244,22 +254,13 @@ void FlexLayout::LayOutAbsoluteChildren()
                                      s.MaxHeight, cbH, cbW, bpV);
 
         // 1. Width: its own; else between both offsets; else shrink to fit the room left.
-        float w;
-        if (x.Size)
-            w = *x.Size;
-        else if (x.Start && x.End)
-            w = cbW - *x.Start - *x.End - x.MarginStart - x.MarginEnd;
-        else
-            w = FitContentWidth(*child, cbW - x.Start.value_or(0) - x.End.value_or(0) - x.MarginStart - x.MarginEnd);
+        std::optional<float> given = x.Given(cbW);
+        float w = given ? *given
+                        : FitContentWidth(*child, cbW - x.Start.value_or(0) - x.End.value_or(0) - x.MarginStart - x.MarginEnd);
         w = Clamp(w, x.Min, x.Max);
         // 2. Height: its own; else between both offsets; else what its content needs.
-        float h;
-        if (y.Size)
-            h = *y.Size;
-        else if (y.Start && y.End)
-            h = cbH - *y.Start - *y.End - y.MarginStart - y.MarginEnd;
-        else
-            h = LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH}, Mode::Measure);
+        given = y.Given(cbH);
+        float h = given ? *given : LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH}, Mode::Measure);
         h = Clamp(h, y.Min, y.Max);
         x.ResolveAutoMargins(cbW, w, true);
         y.ResolveAutoMargins(cbH, h, false);

@@ -36,19 +36,25 @@ float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi));
 // One flex item, in axis-neutral terms: "main" runs along the container's flex-direction,
 // "cross" across it; "start" is where items begin (the right for row-reverse).
 struct FlexLayout::FlexItem {
+    // Margins, border and padding, size and limits along one axis; start and end follow the
+    // flow (the main axis of row-reverse starts at the right).
+    struct Axis {
+        float MarginStart = 0, MarginEnd = 0;
+        bool AutoStart = false, AutoEnd = false;
+        float BorderPadding = 0;
+        float Min = 0, Max = Infinity;  // border box
+        std::optional<float> Definite;  // from the item's own width or height
+    };
+
     Element* El = nullptr;
     const Style* St = nullptr;
-    float MarginMainStart = 0, MarginMainEnd = 0, MarginCrossStart = 0, MarginCrossEnd = 0;
-    bool AutoMainStart = false, AutoMainEnd = false, AutoCrossStart = false, AutoCrossEnd = false;
-    float BorderPaddingMain = 0, BorderPaddingCross = 0;
-    float MinMain = 0, MaxMain = Infinity, MinCross = 0, MaxCross = Infinity; // border box
-    std::optional<float> DefiniteMain, DefiniteCross; // from the item's width and height
+    Axis Main, Cross;
     float FlexBase = 0;  // content box
     float Hypothetical = 0; // border box, clamped
-    float Target = 0;
+    float Target = 0;    // border box: the used main size once flexible lengths are resolved
     bool Frozen = false;
     bool MinViolation = false, MaxViolation = false;
-    float Cross = 0;     // border-box cross size
+    float CrossSize = 0; // border box
     bool Stretched = false;
     float MainPos = 0, CrossPos = 0; // border box, from the content box's start edges
 };
@@ -109,12 +115,12 @@ float FlexLayout::MainSize(const FlexItem& item) const { return item.Target; }
 
 float FlexLayout::OuterMain(const FlexItem& item, float size) const
 {
-    return size + item.MarginMainStart + item.MarginMainEnd;
+    return size + item.Main.MarginStart + item.Main.MarginEnd;
 }
 
 float FlexLayout::OuterCross(const FlexItem& item, float size) const
 {
-    return size + item.MarginCrossStart + item.MarginCrossEnd;
+    return size + item.Cross.MarginStart + item.Cross.MarginEnd;
 }
 
 Align FlexLayout::AlignOf(const Element& e) const
@@ -137,7 +143,7 @@ namespace {
 // margins are not auto.
 template <class Item> bool Stretches(const Item& item, Align align)
 {
-    return align == Align::Stretch && !item.DefiniteCross && !item.AutoCrossStart && !item.AutoCrossEnd;
+    return align == Align::Stretch && !item.Cross.Definite && !item.Cross.AutoStart && !item.Cross.AutoEnd;
 }
 } // namespace
 
@@ -163,33 +169,15 @@ void FlexLayout::ResolveItemBox(FlexItem& item)
     float bpH = s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
     float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
 
-    std::optional<float> width = WidthOf(*item.El).Resolve(innerW);
-    std::optional<float> height = s.Height.Resolve(pctBaseH);
-    float minW = std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH);
-    float maxW = s.MaxWidth.Resolve(innerW).value_or(Infinity);
-    float minH = std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV);
-    float maxH = s.MaxHeight.Resolve(pctBaseH).value_or(Infinity);
-
-    if (isRow) {
-        item.MarginMainStart = isReverse ? mr : ml;
-        item.MarginMainEnd = isReverse ? ml : mr;
-        item.AutoMainStart = isReverse ? autoR : autoL;
-        item.AutoMainEnd = isReverse ? autoL : autoR;
-        item.MarginCrossStart = mt, item.MarginCrossEnd = mb;
-        item.AutoCrossStart = autoT, item.AutoCrossEnd = autoB;
-        item.BorderPaddingMain = bpH, item.BorderPaddingCross = bpV;
-        item.MinMain = minW, item.MaxMain = maxW, item.MinCross = minH, item.MaxCross = maxH;
-        item.DefiniteMain = width, item.DefiniteCross = height;
-    } else {
-        item.MarginMainStart = isReverse ? mb : mt;
-        item.MarginMainEnd = isReverse ? mt : mb;
-        item.AutoMainStart = isReverse ? autoB : autoT;
-        item.AutoMainEnd = isReverse ? autoT : autoB;
-        item.MarginCrossStart = ml, item.MarginCrossEnd = mr;
-        item.AutoCrossStart = autoL, item.AutoCrossEnd = autoR;
-        item.BorderPaddingMain = bpV, item.BorderPaddingCross = bpH;
-        item.MinMain = minH, item.MaxMain = maxH, item.MinCross = minW, item.MaxCross = maxW;
-        item.DefiniteMain = height, item.DefiniteCross = width;
+    FlexItem::Axis horizontal{ml, mr, autoL, autoR, bpH, std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH),
+                              s.MaxWidth.Resolve(innerW).value_or(Infinity), WidthOf(*item.El).Resolve(innerW)};
+    FlexItem::Axis vertical{mt, mb, autoT, autoB, bpV, std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV),
+                            s.MaxHeight.Resolve(pctBaseH).value_or(Infinity), s.Height.Resolve(pctBaseH)};
+    item.Main = isRow ? horizontal : vertical;
+    item.Cross = isRow ? vertical : horizontal;
+    if (isReverse) {
+        std::swap(item.Main.MarginStart, item.Main.MarginEnd);
+        std::swap(item.Main.AutoStart, item.Main.AutoEnd);
     }
 }
 
@@ -239,17 +227,17 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     ResolveItemBox(item);
     // 1. In a column the item's width comes first: its height depends on it.
     if (!isRow) {
-        float available = innerW - item.MarginCrossStart - item.MarginCrossEnd;
-        float width = item.DefiniteCross                                   ? *item.DefiniteCross
+        float available = innerW - item.Cross.MarginStart - item.Cross.MarginEnd;
+        float width = item.Cross.Definite                                   ? *item.Cross.Definite
                       : Stretches(item, AlignOf(*item.El)) && !isWrap ? available
                                                                          : FitContentWidth(*item.El, available);
-        item.Cross = Clamp(width, item.MinCross, item.MaxCross);
+        item.CrossSize = Clamp(width, item.Cross.Min, item.Cross.Max);
     }
     // 2. A definite flex-basis, else a definite main size, else the content's size.
     std::optional<float> basis;
     const Length& b = item.St->Basis;
     if (b.IsAuto())
-        basis = item.DefiniteMain;
+        basis = item.Main.Definite;
     else if (b.IsPoints() || isRow || heightDefinite)
         basis = b.Resolve(innerMain);
     float box;
@@ -258,11 +246,11 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     else if (isRow)
         box = ContentWidths(ctx, *item.El).Max;
     else
-        box = LayOutBox(ctx, *item.El, {item.Cross, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
+        box = LayOutBox(ctx, *item.El, {item.CrossSize, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
     // 3. The base size is of the content box; the hypothetical main size is of the border
     //    box, clamped by the min and max main sizes (never below border and padding).
-    item.FlexBase = std::max(0.0f, box - item.BorderPaddingMain);
-    item.Hypothetical = Clamp(item.FlexBase + item.BorderPaddingMain, item.MinMain, item.MaxMain);
+    item.FlexBase = std::max(0.0f, box - item.Main.BorderPadding);
+    item.Hypothetical = Clamp(item.FlexBase + item.Main.BorderPadding, item.Main.Min, item.Main.Max);
 }
 
 void FlexLayout::CollectItemsIntoLines()
@@ -335,7 +323,7 @@ void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
         hypothetical += OuterMain(*it, it->Hypothetical);
     bool growing = hypothetical < available;
     auto factor = [&](const FlexItem& item) { return growing ? item.St->Grow : item.St->Shrink; };
-    auto baseBox = [](const FlexItem& item) { return item.FlexBase + item.BorderPaddingMain; };
+    auto baseBox = [](const FlexItem& item) { return item.FlexBase + item.Main.BorderPadding; };
     // 2. Freeze the inflexible items at their hypothetical size.
     for (auto it = begin; it != end; ++it) {
         it->Target = it->Hypothetical;
@@ -371,7 +359,7 @@ void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
             else if (!growing && scaledShrink > 0)
                 // Shrinking is weighted by the inner base size, so a padded item gives less.
                 target -= std::fabs(remaining) * it->FlexBase * it->St->Shrink / scaledShrink;
-            float clamped = Clamp(target, it->MinMain, it->MaxMain);
+            float clamped = Clamp(target, it->Main.Min, it->Main.Max);
             it->Target = clamped;
             violation += clamped - target;
             it->MinViolation = clamped > target;
@@ -390,10 +378,10 @@ void FlexLayout::DetermineCrossSizes()
     //    used main size. (A column's items got their widths before flexing.)
     if (isRow)
         for (FlexItem& item : items) {
-            float h = item.DefiniteCross
-                          ? *item.DefiniteCross
+            float h = item.Cross.Definite
+                          ? *item.Cross.Definite
                           : LayOutBox(ctx, *item.El, {item.Target, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
-            item.Cross = Clamp(h, item.MinCross, item.MaxCross);
+            item.CrossSize = Clamp(h, item.Cross.Min, item.Cross.Max);
         }
     // 2. Each line's cross size: a single line fills a container of known cross size;
     //    otherwise the line is as large as its largest item.
@@ -404,7 +392,7 @@ void FlexLayout::DetermineCrossSizes()
         }
         line.Cross = 0;
         for (std::size_t i = line.Begin; i < line.End; ++i)
-            line.Cross = std::max(line.Cross, OuterCross(items[i], items[i].Cross));
+            line.Cross = std::max(line.Cross, OuterCross(items[i], items[i].CrossSize));
     }
     // 3. An auto-sized row is as tall as its lines (or its content), within its min and max
     //    heights; a single line then takes exactly that height.
@@ -435,7 +423,7 @@ void FlexLayout::DetermineCrossSizes()
             FlexItem& item = items[i];
             if (!Stretches(item, AlignOf(*item.El)))
                 continue;
-            item.Cross = Clamp(line.Cross - item.MarginCrossStart - item.MarginCrossEnd, item.MinCross, item.MaxCross);
+            item.CrossSize = Clamp(line.Cross - item.Cross.MarginStart - item.Cross.MarginEnd, item.Cross.Min, item.Cross.Max);
             item.Stretched = true;
         }
 }
@@ -489,16 +477,16 @@ void FlexLayout::JustifyMainAxis(FlexLine& line)
     int autoMargins = 0;
     for (std::size_t i = line.Begin; i < line.End; ++i) {
         free -= OuterMain(items[i], MainSize(items[i]));
-        autoMargins += int(items[i].AutoMainStart) + int(items[i].AutoMainEnd);
+        autoMargins += int(items[i].Main.AutoStart) + int(items[i].Main.AutoEnd);
     }
     // 2. Auto margins take all of it, and justify-content has nothing left to share.
     if (free > 0 && autoMargins > 0) {
         float share = free / float(autoMargins);
         for (std::size_t i = line.Begin; i < line.End; ++i) {
-            if (items[i].AutoMainStart)
-                items[i].MarginMainStart = share;
-            if (items[i].AutoMainEnd)
-                items[i].MarginMainEnd = share;
+            if (items[i].Main.AutoStart)
+                items[i].Main.MarginStart = share;
+            if (items[i].Main.AutoEnd)
+                items[i].Main.MarginEnd = share;
         }
         free = 0;
     }
@@ -507,8 +495,8 @@ void FlexLayout::JustifyMainAxis(FlexLine& line)
     float pos = d.Start;
     for (std::size_t i = line.Begin; i < line.End; ++i) {
         FlexItem& item = items[i];
-        item.MainPos = pos + item.MarginMainStart;
-        pos = item.MainPos + MainSize(item) + item.MarginMainEnd + d.Gap;
+        item.MainPos = pos + item.Main.MarginStart;
+        pos = item.MainPos + MainSize(item) + item.Main.MarginEnd + d.Gap;
     }
 }
 
@@ -534,21 +522,21 @@ void FlexLayout::AlignCrossAxis()
     for (const FlexLine& line : lines)
         for (std::size_t i = line.Begin; i < line.End; ++i) {
             FlexItem& item = items[i];
-            float room = line.Cross - OuterCross(item, item.Cross);
+            float room = line.Cross - OuterCross(item, item.CrossSize);
             float offset = 0;
-            if (item.AutoCrossStart || item.AutoCrossEnd) {
-                if (room > 0 && item.AutoCrossStart && item.AutoCrossEnd)
-                    item.MarginCrossStart = item.MarginCrossEnd = room / 2;
-                else if (room > 0 && item.AutoCrossStart)
-                    item.MarginCrossStart = room;
+            if (item.Cross.AutoStart || item.Cross.AutoEnd) {
+                if (room > 0 && item.Cross.AutoStart && item.Cross.AutoEnd)
+                    item.Cross.MarginStart = item.Cross.MarginEnd = room / 2;
+                else if (room > 0 && item.Cross.AutoStart)
+                    item.Cross.MarginStart = room;
                 else if (room > 0)
-                    item.MarginCrossEnd = room;
+                    item.Cross.MarginEnd = room;
             } else if (AlignOf(*item.El) == Align::FlexEnd) {
                 offset = room;
             } else if (AlignOf(*item.El) == Align::Center) {
                 offset = room / 2;
             }
-            item.CrossPos = line.CrossPos + offset + item.MarginCrossStart;
+            item.CrossPos = line.CrossPos + offset + item.Cross.MarginStart;
         }
 }
 
@@ -576,10 +564,10 @@ void FlexLayout::LayOutItems()
         float main = MainSize(item);
         float mainPos = isReverse ? *innerMain - item.MainPos - main : item.MainPos;
         glm::vec2 pos = origin + (isRow ? glm::vec2(mainPos, item.CrossPos) : glm::vec2(item.CrossPos, mainPos));
-        glm::vec2 size = isRow ? glm::vec2(main, item.Cross) : glm::vec2(item.Cross, main);
+        glm::vec2 size = isRow ? glm::vec2(main, item.CrossSize) : glm::vec2(item.CrossSize, main);
         // Percentages inside resolve against the item's height when that height is its own,
         // stretched, or flexed in a container of definite height.
-        bool heightDefinite = isRow ? (item.DefiniteCross || item.Stretched) : (item.DefiniteMain || this->heightDefinite);
+        bool heightDefinite = isRow ? (item.Cross.Definite || item.Stretched) : (item.Main.Definite || this->heightDefinite);
         LayOutBox(ctx, *item.El, {size.x, size.y, heightDefinite, innerW, pctBaseH}, Mode::Final);
         pos += RelativeOffset(*item.St, LeftOf(*item.El), innerW, pctBaseH);
         Place(*item.El, {pos.x, pos.y, size.x, size.y});
