@@ -153,7 +153,8 @@ struct BusyScreen {
         // The end-of-hand panel over everything.
         Element& overlay = panel.Root().New<Element>();
         overlay.Style().Position = PositionMode::Absolute;
-        overlay.Style().Left = overlay.Style().Top = overlay.Style().Right = overlay.Style().Bottom = 0;
+        overlay.Style().Left = overlay.Style().Top = overlay.Style().Right =
+            overlay.Style().Bottom = 0;
         overlay.Style().AlignItems = Align::Center;
         overlay.Style().JustifyContent = Justify::Center;
         Element& sheet = Box(overlay, 330, -1, 20);

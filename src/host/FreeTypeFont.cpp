@@ -59,7 +59,8 @@ std::pair<std::string, std::string> FindFaceFiles()
     if (!config)
         throw std::runtime_error("DejaVu Sans not found: fontconfig cannot load its configuration");
     try {
-        std::pair<std::string, std::string> files{FindFaceFile(config, false), FindFaceFile(config, true)};
+        std::pair<std::string, std::string> files{FindFaceFile(config, false),
+                                                  FindFaceFile(config, true)};
         FcConfigDestroy(config);
         return files;
     } catch (...) {
@@ -116,7 +117,10 @@ struct FreeTypeFont::Faces {
 
 FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFiles()) {}
 
-FreeTypeFont::FreeTypeFont(const std::pair<std::string, std::string>& files) : FreeTypeFont(files.first, files.second) {}
+FreeTypeFont::FreeTypeFont(const std::pair<std::string, std::string>& files)
+    : FreeTypeFont(files.first, files.second)
+{
+}
 
 FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& boldFile)
     : faces(std::make_unique<Faces>())
@@ -129,7 +133,10 @@ FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& bo
 
 FreeTypeFont::~FreeTypeFont() = default;
 
-const std::string& FreeTypeFont::File(ui::FontFace face) const { return faces->Of(face).file; }
+const std::string& FreeTypeFont::File(ui::FontFace face) const
+{
+    return faces->Of(face).file;
+}
 
 ui::FontMetrics FreeTypeFont::Metrics(ui::FontFace f, float size) const
 {

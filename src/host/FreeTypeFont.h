@@ -13,7 +13,7 @@ namespace host {
 // read in font units once per code point and scaled linearly, so a label measures the same at
 // every size and scale. Not thread-safe: the UI runs on one thread.
 class FreeTypeFont final : public ui::Font {
-public:
+  public:
     // Finds both faces through fontconfig. Throws std::runtime_error naming the missing face
     // when fontconfig offers something other than DejaVu Sans (it always offers some font).
     FreeTypeFont();
@@ -32,7 +32,7 @@ public:
     // The file each face was loaded from.
     const std::string& File(ui::FontFace face) const;
 
-private:
+  private:
     explicit FreeTypeFont(const std::pair<std::string, std::string>& files);
     struct Faces;
     std::unique_ptr<Faces> faces;

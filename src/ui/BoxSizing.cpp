@@ -10,15 +10,22 @@ namespace ui {
 namespace {
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+float Clamp(float v, float lo, float hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
 
 // Only points count in intrinsic sizes: percentages there depend on the very size being
 // computed, and count as zero (or no limit).
-float PointsOr(const Length& l, float fallback) { return l.IsPoints() ? l.Value : fallback; }
+float PointsOr(const Length& l, float fallback)
+{
+    return l.IsPoints() ? l.Value : fallback;
+}
 
 bool IsColumnWrapOfFixedHeight(const Style& s)
 {
-    bool column = s.Direction == FlexDirection::Column || s.Direction == FlexDirection::ColumnReverse;
+    bool column =
+        s.Direction == FlexDirection::Column || s.Direction == FlexDirection::ColumnReverse;
     return column && s.Wrap == FlexWrap::Wrap && s.Height.IsPoints();
 }
 
@@ -45,21 +52,27 @@ void FlexLayout::LayOutTree(Element& root, glm::vec2 viewport, const Font* font)
     float bottom = s.Bottom.Resolve(viewport.y).value_or(0);
     float w = WidthOf(root).Resolve(viewport.x).value_or(viewport.x - left - right);
     float h = s.Height.Resolve(viewport.y).value_or(viewport.y - top - bottom);
-    w = Clamp(w, s.MinWidth.Resolve(viewport.x).value_or(0), s.MaxWidth.Resolve(viewport.x).value_or(Infinity));
-    h = Clamp(h, s.MinHeight.Resolve(viewport.y).value_or(0), s.MaxHeight.Resolve(viewport.y).value_or(Infinity));
+    w = Clamp(w, s.MinWidth.Resolve(viewport.x).value_or(0),
+              s.MaxWidth.Resolve(viewport.x).value_or(Infinity));
+    h = Clamp(h, s.MinHeight.Resolve(viewport.y).value_or(0),
+              s.MaxHeight.Resolve(viewport.y).value_or(Infinity));
     Constraints c{std::max(w, 0.0f), std::max(h, 0.0f), true, viewport.x, viewport.y};
     LayOutBox(ctx, root, c, Mode::Final);
     Place(root, {left, top, c.Width, *c.Height});
     FinishTree(root, {0, 0}, s.Display != DisplayMode::None);
 }
 
-void FlexLayout::Place(Element& e, Rect local) { e.localRect = local; }
+void FlexLayout::Place(Element& e, Rect local)
+{
+    e.localRect = local;
+}
 
 void FlexLayout::FinishTree(Element& e, glm::vec2 parentOrigin, bool displayed)
 {
     displayed = displayed && e.style.Display != DisplayMode::None;
     e.laidOut = displayed;
-    e.rect = {parentOrigin.x + e.localRect.X, parentOrigin.y + e.localRect.Y, e.localRect.W, e.localRect.H};
+    e.rect = {parentOrigin.x + e.localRect.X, parentOrigin.y + e.localRect.Y, e.localRect.W,
+              e.localRect.H};
     for (auto& child : e.children)
         FinishTree(*child, {e.rect.X, e.rect.Y}, displayed);
 }
@@ -92,7 +105,8 @@ FlexLayout::Widths FlexLayout::ContentWidths(Context& ctx, Element& e)
         bool row = s.Direction == FlexDirection::Row || s.Direction == FlexDirection::RowReverse;
         bool wrap = s.Wrap == FlexWrap::Wrap;
         for (auto& child : e.children) {
-            if (child->style.Display == DisplayMode::None || child->style.Position == PositionMode::Absolute)
+            if (child->style.Display == DisplayMode::None ||
+                child->style.Position == PositionMode::Absolute)
                 continue;
             Widths cw = Contribution(ctx, *child);
             if (row) {
@@ -117,7 +131,8 @@ FlexLayout::Widths FlexLayout::ContentWidths(Context& ctx, Element& e)
 FlexLayout::Widths FlexLayout::ColumnWrapWidths(Context& ctx, Element& e)
 {
     const Style& s = e.style;
-    float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom + std::max(0.0f, PointsOr(s.Padding.Top, 0)) +
+    float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom +
+                std::max(0.0f, PointsOr(s.Padding.Top, 0)) +
                 std::max(0.0f, PointsOr(s.Padding.Bottom, 0));
     float height = Clamp(s.Height.Value, PointsOr(s.MinHeight, 0), PointsOr(s.MaxHeight, Infinity));
     float limit = std::max(0.0f, height - bpV);
@@ -129,10 +144,12 @@ FlexLayout::Widths FlexLayout::ColumnWrapWidths(Context& ctx, Element& e)
         if (cs.Display == DisplayMode::None || cs.Position == PositionMode::Absolute)
             continue;
         Widths cw = Contribution(ctx, *child);
-        float main = cs.Basis.IsPoints() ? cs.Basis.Value
-                     : cs.Height.IsPoints()
-                         ? cs.Height.Value
-                         : LayOutBox(ctx, *child, {cw.Max, std::nullopt, false, cw.Max, std::nullopt}, Mode::Measure);
+        float main =
+            cs.Basis.IsPoints() ? cs.Basis.Value
+            : cs.Height.IsPoints()
+                ? cs.Height.Value
+                : LayOutBox(ctx, *child, {cw.Max, std::nullopt, false, cw.Max, std::nullopt},
+                            Mode::Measure);
         main = Clamp(main, PointsOr(cs.MinHeight, 0), PointsOr(cs.MaxHeight, Infinity)) +
                PointsOr(cs.Margin.Top, 0) + PointsOr(cs.Margin.Bottom, 0);
         if (!lineEmpty && used + main > limit + 1e-3f) {
@@ -197,8 +214,9 @@ struct AbsoluteAxis {
     }
 };
 
-AbsoluteAxis ResolveAxis(Length start, Length end, Length size, Length marginStart, Length marginEnd,
-                         Length min, Length max, float cb, float cbWidth, float borderPadding)
+AbsoluteAxis ResolveAxis(Length start, Length end, Length size, Length marginStart,
+                         Length marginEnd, Length min, Length max, float cb, float cbWidth,
+                         float borderPadding)
 {
     AbsoluteAxis a;
     a.Start = start.Resolve(cb);
@@ -246,21 +264,25 @@ void FlexLayout::LayOutAbsoluteChildren()
     for (Element* child : absolutes) {
         const Style& s = child->style;
         auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(cbW).value_or(0)); };
-        float bpH = s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
-        float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
-        AbsoluteAxis x = ResolveAxis(LeftOf(*child), s.Right, WidthOf(*child), s.Margin.Left, s.Margin.Right,
-                                     s.MinWidth, s.MaxWidth, cbW, cbW, bpH);
-        AbsoluteAxis y = ResolveAxis(s.Top, s.Bottom, s.Height, s.Margin.Top, s.Margin.Bottom, s.MinHeight,
-                                     s.MaxHeight, cbH, cbW, bpV);
+        float bpH =
+            s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
+        float bpV =
+            s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
+        AbsoluteAxis x = ResolveAxis(LeftOf(*child), s.Right, WidthOf(*child), s.Margin.Left,
+                                     s.Margin.Right, s.MinWidth, s.MaxWidth, cbW, cbW, bpH);
+        AbsoluteAxis y = ResolveAxis(s.Top, s.Bottom, s.Height, s.Margin.Top, s.Margin.Bottom,
+                                     s.MinHeight, s.MaxHeight, cbH, cbW, bpV);
 
         // 1. Width: its own; else between both offsets; else shrink to fit the room left.
         std::optional<float> given = x.Given(cbW);
         float w = given ? *given
-                        : FitContentWidth(*child, cbW - x.Start.value_or(0) - x.End.value_or(0) - x.MarginStart - x.MarginEnd);
+                        : FitContentWidth(*child, cbW - x.Start.value_or(0) - x.End.value_or(0) -
+                                                      x.MarginStart - x.MarginEnd);
         w = Clamp(w, x.Min, x.Max);
         // 2. Height: its own; else between both offsets; else what its content needs.
         given = y.Given(cbH);
-        float h = given ? *given : LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH}, Mode::Measure);
+        float h = given ? *given
+                        : LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH}, Mode::Measure);
         h = Clamp(h, y.Min, y.Max);
         x.ResolveAutoMargins(cbW, w, true);
         y.ResolveAutoMargins(cbH, h, false);
@@ -270,12 +292,18 @@ void FlexLayout::LayOutAbsoluteChildren()
         Align crossRule = AlignOf(*child);
         float freeW = innerW - (w + x.MarginStart + x.MarginEnd);
         float freeH = innerH.value_or(0) - (h + y.MarginStart + y.MarginEnd);
-        float staticX = padding.Left + x.MarginStart +
-                        (isRow ? StaticOffset(mainRule, freeW, isReverse) : CrossOffset(crossRule, freeW));
-        float staticY = padding.Top + y.MarginStart +
-                        (isRow ? CrossOffset(crossRule, freeH) : StaticOffset(mainRule, freeH, isReverse));
-        float px = x.Start ? *x.Start + x.MarginStart : x.End ? cbW - *x.End - x.MarginEnd - w : staticX;
-        float py = y.Start ? *y.Start + y.MarginStart : y.End ? cbH - *y.End - y.MarginEnd - h : staticY;
+        float staticX =
+            padding.Left + x.MarginStart +
+            (isRow ? StaticOffset(mainRule, freeW, isReverse) : CrossOffset(crossRule, freeW));
+        float staticY =
+            padding.Top + y.MarginStart +
+            (isRow ? CrossOffset(crossRule, freeH) : StaticOffset(mainRule, freeH, isReverse));
+        float px = x.Start ? *x.Start + x.MarginStart
+                   : x.End ? cbW - *x.End - x.MarginEnd - w
+                           : staticX;
+        float py = y.Start ? *y.Start + y.MarginStart
+                   : y.End ? cbH - *y.End - y.MarginEnd - h
+                           : staticY;
 
         LayOutBox(ctx, *child, {w, h, true, cbW, cbH}, Mode::Final);
         Place(*child, {border.Left + px, border.Top + py, w, h});

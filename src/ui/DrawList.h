@@ -32,7 +32,7 @@ namespace ui {
 struct ClipShape {
     glm::vec2 Size{0};
     Affine Transform{1};
-    Corners Radii;   // already reduced so that adjacent radii fit their side
+    Corners Radii; // already reduced so that adjacent radii fit their side
     int Parent = -1;
 };
 
@@ -42,11 +42,11 @@ struct ClipShape {
 struct BoxCommand {
     glm::vec2 Size{0};
     Affine Transform{1};
-    Corners Radii;     // outer radii, already reduced so that adjacent radii fit their side
-    Sides Border;      // widths; 0 means no border on that side
+    Corners Radii; // outer radii, already reduced so that adjacent radii fit their side
+    Sides Border;  // widths; 0 means no border on that side
     SideColors BorderColors;
     base::Color Background; // alpha 0 means no background
-    float Opacity = 1; // the element's opacity times that of every ancestor
+    float Opacity = 1;      // the element's opacity times that of every ancestor
     int Clip = -1;
 };
 

@@ -81,7 +81,10 @@ void Element::Clear()
         Remove(*children.back());
 }
 
-std::unique_ptr<Element> Element::Take(Element& child) { return Unlink(child); }
+std::unique_ptr<Element> Element::Take(Element& child)
+{
+    return Unlink(child);
+}
 
 Element* Element::Find(std::string_view n)
 {
@@ -153,8 +156,14 @@ float Element::WorldOpacity() const
     return o;
 }
 
-glm::vec2 Element::MeasureContent(const Font*, std::optional<float>) const { return {0, 0}; }
+glm::vec2 Element::MeasureContent(const Font*, std::optional<float>) const
+{
+    return {0, 0};
+}
 
-float Element::MinContentWidth(const Font*) const { return 0; }
+float Element::MinContentWidth(const Font*) const
+{
+    return 0;
+}
 
 } // namespace ui

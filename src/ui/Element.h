@@ -32,7 +32,7 @@ enum class EditKey { Backspace, Delete, Left, Right, Home, End };
 // a panel's root; only attached elements are laid out, drawn, picked and run their
 // scheduled actions.
 class Element {
-public:
+  public:
     explicit Element(std::string name = {});
     virtual ~Element();
     Element(const Element&) = delete;
@@ -137,11 +137,11 @@ public:
     virtual void TextInput(std::string_view /*utf8*/) {}
     virtual void Key(EditKey) {}
 
-protected:
+  protected:
     // Tells the panel the layout is out of date (subclasses call it when content changes).
     void MarkDirty();
 
-private:
+  private:
     friend class Panel;
     friend class FlexLayout;
 

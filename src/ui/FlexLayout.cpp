@@ -30,7 +30,10 @@ constexpr float Infinity = std::numeric_limits<float>::infinity();
 // Layout sums floats; a line that fits "exactly" must not break on rounding.
 constexpr float Epsilon = 1e-3f;
 
-float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+float Clamp(float v, float lo, float hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
 } // namespace
 
 // One flex item, in axis-neutral terms: "main" runs along the container's flex-direction,
@@ -42,16 +45,16 @@ struct FlexLayout::FlexItem {
         float MarginStart = 0, MarginEnd = 0;
         bool AutoStart = false, AutoEnd = false;
         float BorderPadding = 0;
-        float Min = 0, Max = Infinity;  // border box
-        std::optional<float> Definite;  // from the item's own width or height
+        float Min = 0, Max = Infinity; // border box
+        std::optional<float> Definite; // from the item's own width or height
     };
 
     Element* El = nullptr;
     const Style* St = nullptr;
     Axis Main, Cross;
-    float FlexBase = 0;  // content box
+    float FlexBase = 0;     // content box
     float Hypothetical = 0; // border box, clamped
-    float Target = 0;    // border box: the used main size once flexible lengths are resolved
+    float Target = 0;       // border box: the used main size once flexible lengths are resolved
     bool Frozen = false;
     bool MinViolation = false, MaxViolation = false;
     float CrossSize = 0; // border box
@@ -87,6 +90,7 @@ FlexLayout::FlexLayout(Context& context, Element& box, const Constraints& constr
 // container's border-box height.
 float FlexLayout::Run()
 {
+    // clang-format off
     CollectFlexItems();                 // 1. in-flow children, in tree order
     DetermineAvailableSpace();          // 2. the container's inner sizes, when known
     for (FlexItem& item : items)
@@ -99,11 +103,13 @@ float FlexLayout::Run()
     for (FlexLine& line : lines)
         JustifyMainAxis(line);          // 8. auto margins and justify-content
     AlignCrossAxis();                   // 9. align-content, auto margins, align-self
+    // clang-format on
     float height = innerH.value_or(0) + border.Top + border.Bottom + padding.Top + padding.Bottom;
     if (mode == Mode::Final) {
-        container.contentBox = {border.Left + padding.Left, border.Top + padding.Top, innerW, innerH.value_or(0)};
-        LayOutItems();                  // 10. place the items and lay out their insides
-        LayOutAbsoluteChildren();       // 11. absolutely positioned children
+        container.contentBox = {border.Left + padding.Left, border.Top + padding.Top, innerW,
+                                innerH.value_or(0)};
+        LayOutItems();            // 10. place the items and lay out their insides
+        LayOutAbsoluteChildren(); // 11. absolutely positioned children
     }
     return height;
 }
@@ -111,7 +117,10 @@ float FlexLayout::Run()
 // ---------------------------------------------------------------------------------------
 // Axis-neutral helpers
 
-float FlexLayout::MainSize(const FlexItem& item) const { return item.Target; }
+float FlexLayout::MainSize(const FlexItem& item) const
+{
+    return item.Target;
+}
 
 float FlexLayout::OuterMain(const FlexItem& item, float size) const
 {
@@ -143,7 +152,8 @@ namespace {
 // margins are not auto.
 template <class Item> bool Stretches(const Item& item, Align align)
 {
-    return align == Align::Stretch && !item.Cross.Definite && !item.Cross.AutoStart && !item.Cross.AutoEnd;
+    return align == Align::Stretch && !item.Cross.Definite && !item.Cross.AutoStart &&
+           !item.Cross.AutoEnd;
 }
 } // namespace
 
@@ -166,13 +176,27 @@ void FlexLayout::ResolveItemBox(FlexItem& item)
     float mt = margin(s.Margin.Top, autoT), mr = margin(s.Margin.Right, autoR);
     float mb = margin(s.Margin.Bottom, autoB), ml = margin(s.Margin.Left, autoL);
     auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
-    float bpH = s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
-    float bpV = s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
+    float bpH =
+        s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
+    float bpV =
+        s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
 
-    FlexItem::Axis horizontal{ml, mr, autoL, autoR, bpH, std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH),
-                              s.MaxWidth.Resolve(innerW).value_or(Infinity), WidthOf(*item.El).Resolve(innerW)};
-    FlexItem::Axis vertical{mt, mb, autoT, autoB, bpV, std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV),
-                            s.MaxHeight.Resolve(pctBaseH).value_or(Infinity), s.Height.Resolve(pctBaseH)};
+    FlexItem::Axis horizontal{ml,
+                              mr,
+                              autoL,
+                              autoR,
+                              bpH,
+                              std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH),
+                              s.MaxWidth.Resolve(innerW).value_or(Infinity),
+                              WidthOf(*item.El).Resolve(innerW)};
+    FlexItem::Axis vertical{mt,
+                            mb,
+                            autoT,
+                            autoB,
+                            bpV,
+                            std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV),
+                            s.MaxHeight.Resolve(pctBaseH).value_or(Infinity),
+                            s.Height.Resolve(pctBaseH)};
     item.Main = isRow ? horizontal : vertical;
     item.Cross = isRow ? vertical : horizontal;
     if (isReverse) {
@@ -187,15 +211,15 @@ void FlexLayout::ResolveItemBox(FlexItem& item)
 void FlexLayout::CollectFlexItems()
 {
     isRow = style.Direction == FlexDirection::Row || style.Direction == FlexDirection::RowReverse;
-    isReverse = style.Direction == FlexDirection::RowReverse || style.Direction == FlexDirection::ColumnReverse;
+    isReverse = style.Direction == FlexDirection::RowReverse ||
+                style.Direction == FlexDirection::ColumnReverse;
     isWrap = style.Wrap == FlexWrap::Wrap;
     for (auto& child : container.children) {
         if (child->style.Display == DisplayMode::None)
             continue; // out of layout, and so its subtree
         if (child->style.Position == PositionMode::Absolute)
             absolutes.push_back(child.get());
-        else
-        {
+        else {
             FlexItem item;
             item.El = child.get();
             item.St = &child->style;
@@ -210,11 +234,13 @@ void FlexLayout::DetermineAvailableSpace()
     //    block's width.
     auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(c.CbWidth).value_or(0)); };
     border = style.BorderWidth;
-    padding = {pad(style.Padding.Top), pad(style.Padding.Right), pad(style.Padding.Bottom), pad(style.Padding.Left)};
+    padding = {pad(style.Padding.Top), pad(style.Padding.Right), pad(style.Padding.Bottom),
+               pad(style.Padding.Left)};
     // 2. The inner width is always known; the inner height only when the parent decided it.
     innerW = std::max(0.0f, c.Width - border.Left - border.Right - padding.Left - padding.Right);
     if (c.Height) {
-        innerH = std::max(0.0f, *c.Height - border.Top - border.Bottom - padding.Top - padding.Bottom);
+        innerH =
+            std::max(0.0f, *c.Height - border.Top - border.Bottom - padding.Top - padding.Bottom);
         heightDefinite = c.HeightDefinite;
     }
     pctBaseH = heightDefinite ? innerH : std::nullopt;
@@ -228,9 +254,10 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     // 1. In a column the item's width comes first: its height depends on it.
     if (!isRow) {
         float available = innerW - item.Cross.MarginStart - item.Cross.MarginEnd;
-        float width = item.Cross.Definite                                   ? *item.Cross.Definite
-                      : Stretches(item, AlignOf(*item.El)) && !isWrap ? available
-                                                                         : FitContentWidth(*item.El, available);
+        float width = item.Cross.Definite ? *item.Cross.Definite
+                      : Stretches(item, AlignOf(*item.El)) && !isWrap
+                          ? available
+                          : FitContentWidth(*item.El, available);
         item.CrossSize = Clamp(width, item.Cross.Min, item.Cross.Max);
     }
     // 2. A definite flex-basis, else a definite main size, else the content's size.
@@ -246,11 +273,13 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     else if (isRow)
         box = ContentWidths(ctx, *item.El).Max;
     else
-        box = LayOutBox(ctx, *item.El, {item.CrossSize, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
+        box = LayOutBox(ctx, *item.El, {item.CrossSize, std::nullopt, false, innerW, pctBaseH},
+                        Mode::Measure);
     // 3. The base size is of the content box; the hypothetical main size is of the border
     //    box, clamped by the min and max main sizes (never below border and padding).
     item.FlexBase = std::max(0.0f, box - item.Main.BorderPadding);
-    item.Hypothetical = Clamp(item.FlexBase + item.Main.BorderPadding, item.Main.Min, item.Main.Max);
+    item.Hypothetical =
+        Clamp(item.FlexBase + item.Main.BorderPadding, item.Main.Min, item.Main.Max);
 }
 
 void FlexLayout::CollectItemsIntoLines()
@@ -315,7 +344,8 @@ void FlexLayout::DetermineMainSize()
 
 void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
 {
-    auto begin = items.begin() + std::ptrdiff_t(line.Begin), end = items.begin() + std::ptrdiff_t(line.End);
+    auto begin = items.begin() + std::ptrdiff_t(line.Begin),
+         end = items.begin() + std::ptrdiff_t(line.End);
     float available = *innerMain;
     // 1. Grow if the hypothetical sizes leave room, else shrink.
     float hypothetical = 0;
@@ -378,9 +408,11 @@ void FlexLayout::DetermineCrossSizes()
     //    used main size. (A column's items got their widths before flexing.)
     if (isRow)
         for (FlexItem& item : items) {
-            float h = item.Cross.Definite
-                          ? *item.Cross.Definite
-                          : LayOutBox(ctx, *item.El, {item.Target, std::nullopt, false, innerW, pctBaseH}, Mode::Measure);
+            float h =
+                item.Cross.Definite
+                    ? *item.Cross.Definite
+                    : LayOutBox(ctx, *item.El, {item.Target, std::nullopt, false, innerW, pctBaseH},
+                                Mode::Measure);
             item.CrossSize = Clamp(h, item.Cross.Min, item.Cross.Max);
         }
     // 2. Each line's cross size: a single line fills a container of known cross size;
@@ -423,7 +455,8 @@ void FlexLayout::DetermineCrossSizes()
             FlexItem& item = items[i];
             if (!Stretches(item, AlignOf(*item.El)))
                 continue;
-            item.CrossSize = Clamp(line.Cross - item.Cross.MarginStart - item.Cross.MarginEnd, item.Cross.Min, item.Cross.Max);
+            item.CrossSize = Clamp(line.Cross - item.Cross.MarginStart - item.Cross.MarginEnd,
+                                   item.Cross.Min, item.Cross.Max);
             item.Stretched = true;
         }
 }
@@ -563,11 +596,13 @@ void FlexLayout::LayOutItems()
     for (FlexItem& item : items) {
         float main = MainSize(item);
         float mainPos = isReverse ? *innerMain - item.MainPos - main : item.MainPos;
-        glm::vec2 pos = origin + (isRow ? glm::vec2(mainPos, item.CrossPos) : glm::vec2(item.CrossPos, mainPos));
+        glm::vec2 pos = origin + (isRow ? glm::vec2(mainPos, item.CrossPos)
+                                        : glm::vec2(item.CrossPos, mainPos));
         glm::vec2 size = isRow ? glm::vec2(main, item.CrossSize) : glm::vec2(item.CrossSize, main);
         // Percentages inside resolve against the item's height when that height is its own,
         // stretched, or flexed in a container of definite height.
-        bool heightDefinite = isRow ? (item.Cross.Definite || item.Stretched) : (item.Main.Definite || this->heightDefinite);
+        bool heightDefinite = isRow ? (item.Cross.Definite || item.Stretched)
+                                    : (item.Main.Definite || this->heightDefinite);
         LayOutBox(ctx, *item.El, {size.x, size.y, heightDefinite, innerW, pctBaseH}, Mode::Final);
         pos += RelativeOffset(*item.St, LeftOf(*item.El), innerW, pctBaseH);
         Place(*item.El, {pos.x, pos.y, size.x, size.y});

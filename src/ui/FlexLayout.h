@@ -17,22 +17,22 @@ namespace ui {
 // The results go to each element's LayoutRect and LocalRect; nothing else is touched.
 // FlexLayout.cpp lists what is supported.
 class FlexLayout {
-public:
+  public:
     // Lays out the tree under root in a viewport of the given size in points. Labels are
     // measured with font (which may be null only for trees without text).
     static void LayOutTree(Element& root, glm::vec2 viewport, const Font* font);
 
-private:
+  private:
     // Measure computes a box's height only; Final also places its children for good.
     enum class Mode { Measure, Final };
 
     // What a parent decides about a child before laying it out.
     struct Constraints {
-        float Width = 0;                  // border-box width: always decided by the parent
-        std::optional<float> Height;      // border-box height, when the parent decided it
-        bool HeightDefinite = false;      // percentages inside may resolve against Height
-        float CbWidth = 0;                // containing block, for the box's own percentages
-        std::optional<float> CbHeight;    // (only when definite)
+        float Width = 0;               // border-box width: always decided by the parent
+        std::optional<float> Height;   // border-box height, when the parent decided it
+        bool HeightDefinite = false;   // percentages inside may resolve against Height
+        float CbWidth = 0;             // containing block, for the box's own percentages
+        std::optional<float> CbHeight; // (only when definite)
 
         friend bool operator==(const Constraints&, const Constraints&) = default;
     };
@@ -99,10 +99,10 @@ private:
     Mode mode;
 
     bool isRow = false, isReverse = false, isWrap = false;
-    Sides border, padding;   // resolved, points
-    float innerW = 0;        // content-box width
-    std::optional<float> innerH; // content-box height, when known
-    bool heightDefinite = false; // innerH may be a base for percentages
+    Sides border, padding;           // resolved, points
+    float innerW = 0;                // content-box width
+    std::optional<float> innerH;     // content-box height, when known
+    bool heightDefinite = false;     // innerH may be a base for percentages
     std::optional<float> innerMain;  // content-box size along the main axis, when known
     std::optional<float> innerCross; // and along the cross axis
     std::optional<float> pctBaseH;   // base for the items' percentage heights

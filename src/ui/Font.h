@@ -29,7 +29,7 @@ struct GlyphBitmap {
 // A regular and a bold face. Measuring is linear in the size (no hinting), so layout gives the
 // same widths at every scale; rasterising works in whole pixels for the painter.
 class Font {
-public:
+  public:
     virtual ~Font() = default;
 
     // Ascent, descent and line height of face at size.

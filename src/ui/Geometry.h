@@ -23,7 +23,10 @@ inline Affine Translation(glm::vec2 offset)
 struct Rect {
     float X = 0, Y = 0, W = 0, H = 0;
 
-    bool Contains(float px, float py) const { return px >= X && py >= Y && px < X + W && py < Y + H; }
+    bool Contains(float px, float py) const
+    {
+        return px >= X && py >= Y && px < X + W && py < Y + H;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

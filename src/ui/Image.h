@@ -11,7 +11,7 @@ namespace ui {
 // Image made in this process, so a painter may cache uploads by it without being fooled by a
 // new image at a freed image's address.
 class Image {
-public:
+  public:
     // Throws std::invalid_argument unless pixels holds width * height * 4 bytes.
     Image(int width, int height, std::vector<std::uint8_t> pixels);
 
@@ -20,7 +20,7 @@ public:
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     std::uint64_t Serial() const { return serial; }
 
-private:
+  private:
     int width;
     int height;
     std::vector<std::uint8_t> pixels;

@@ -23,7 +23,10 @@ glm::vec2 ImageElement::MeasureContent(const Font*, std::optional<float>) const
     return image ? glm::vec2(image->Width(), image->Height()) : glm::vec2(0, 0);
 }
 
-float ImageElement::MinContentWidth(const Font*) const { return image ? float(image->Width()) : 0; }
+float ImageElement::MinContentWidth(const Font*) const
+{
+    return image ? float(image->Width()) : 0;
+}
 
 Rect ImageElement::FittedRect() const
 {

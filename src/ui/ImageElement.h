@@ -11,7 +11,7 @@ namespace ui {
 // Shows its image as large as fits in the content box, keeping the image's aspect ratio,
 // centred. Without a size of its own it takes the image's size in points.
 class ImageElement : public Element {
-public:
+  public:
     explicit ImageElement(std::shared_ptr<const Image> image = nullptr, std::string name = {});
 
     const std::shared_ptr<const Image>& Picture() const { return image; }
@@ -25,7 +25,7 @@ public:
     float MinContentWidth(const Font* font) const override;
     void PaintContent(PaintContext& ctx) const override;
 
-private:
+  private:
     std::shared_ptr<const Image> image;
 };
 

@@ -10,7 +10,10 @@ namespace ui {
 namespace {
 constexpr std::size_t CacheSize = 4;
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
+bool IsBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
 
 const Font& Require(const Font* font)
 {
@@ -20,7 +23,8 @@ const Font& Require(const Font* font)
 }
 } // namespace
 
-Label::Label(std::string t, std::string name) : Element(std::move(name)), text(std::move(t)), codePoints(DecodeUtf8(text))
+Label::Label(std::string t, std::string name)
+    : Element(std::move(name)), text(std::move(t)), codePoints(DecodeUtf8(text))
 {
 }
 
@@ -80,8 +84,8 @@ void Label::PaintContent(PaintContext& ctx) const
     PaintText(ctx, Style(), codePoints, layout, ctx.ContentBox);
 }
 
-void PaintText(PaintContext& ctx, const Style& s, std::u32string_view text, const TextLayout& layout, Rect box,
-               float shift)
+void PaintText(PaintContext& ctx, const Style& s, std::u32string_view text,
+               const TextLayout& layout, Rect box, float shift)
 {
     TextStyle set{s.Bold ? FontFace::Bold : FontFace::Regular, s.FontSize, s.LetterSpacing};
     TextCommand run;

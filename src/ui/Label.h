@@ -14,7 +14,7 @@ namespace ui {
 // alignment. With white-space normal the text wraps at the label's content width and the
 // label grows in height; line feeds always break. Hit-testable unless made not so.
 class Label : public Element {
-public:
+  public:
     explicit Label(std::string text = {}, std::string name = {});
 
     const std::string& Text() const { return text; }
@@ -28,7 +28,7 @@ public:
     // The text as laid out at the label's current content width (for tests and tools).
     TextLayout Layout(const Font& font) const;
 
-private:
+  private:
     TextStyle Set() const;
     const TextLayout& Cached(const Font& font, std::optional<float> width) const;
 
@@ -47,8 +47,8 @@ private:
 
 // Draws text with the style of element e inside box (local points), aligned by the style's
 // text alignment; shift moves it left (for a field scrolled to its caret).
-void PaintText(PaintContext& ctx, const Style& style, std::u32string_view text, const TextLayout& layout,
-               Rect box, float shift = 0);
+void PaintText(PaintContext& ctx, const Style& style, std::u32string_view text,
+               const TextLayout& layout, Rect box, float shift = 0);
 
 // The first label in root's subtree whose text is exactly text, or null.
 Label* FindLabel(Element& root, std::string_view text);

@@ -1,6 +1,6 @@
 // Turns the laid-out tree into the frame's draw list, in screen pixels.
-#include "ui/Panel.h"
 #include "ui/PaintContext.h"
+#include "ui/Panel.h"
 
 #include <algorithm>
 
@@ -20,22 +20,25 @@ Corners FitRadii(Corners r, float w, float h)
     limit(w, r.BottomLeft, r.BottomRight);
     limit(h, r.TopLeft, r.BottomLeft);
     limit(h, r.TopRight, r.BottomRight);
-    return {std::max(0.0f, r.TopLeft * f), std::max(0.0f, r.TopRight * f), std::max(0.0f, r.BottomRight * f),
-            std::max(0.0f, r.BottomLeft * f)};
+    return {std::max(0.0f, r.TopLeft * f), std::max(0.0f, r.TopRight * f),
+            std::max(0.0f, r.BottomRight * f), std::max(0.0f, r.BottomLeft * f)};
 }
 
-Corners ScaledBy(Corners r, float s) { return {r.TopLeft * s, r.TopRight * s, r.BottomRight * s, r.BottomLeft * s}; }
+Corners ScaledBy(Corners r, float s)
+{
+    return {r.TopLeft * s, r.TopRight * s, r.BottomRight * s, r.BottomLeft * s};
+}
 
 bool HasVisibleBorder(const Style& s)
 {
     const Sides& w = s.BorderWidth;
     const SideColors& c = s.BorderColor;
-    return (w.Top > 0 && c.Top.A > 0) || (w.Right > 0 && c.Right.A > 0) || (w.Bottom > 0 && c.Bottom.A > 0) ||
-           (w.Left > 0 && c.Left.A > 0);
+    return (w.Top > 0 && c.Top.A > 0) || (w.Right > 0 && c.Right.A > 0) ||
+           (w.Bottom > 0 && c.Bottom.A > 0) || (w.Left > 0 && c.Left.A > 0);
 }
 
 class Painter {
-public:
+  public:
     Painter(DrawList& list, const Font& font, float scale) : list(list), font(font), scale(scale) {}
 
     void Paint(const Element& e, const Affine& parentWorld, float parentOpacity, int clip)
@@ -44,7 +47,7 @@ public:
             return;
         float opacity = parentOpacity * e.Shown().Opacity;
         if (opacity <= 0)
-            return; // nothing of it or its children would show
+            return;                                      // nothing of it or its children would show
         Affine world = parentWorld * e.LocalTransform(); // local points to root points
         // The same map from local pixels to screen pixels: conjugate by the scale.
         Affine toScreen = world;
@@ -58,8 +61,8 @@ public:
             box.Size = glm::vec2(r.W, r.H) * scale;
             box.Transform = toScreen;
             box.Radii = radii;
-            box.Border = {s.BorderWidth.Top * scale, s.BorderWidth.Right * scale, s.BorderWidth.Bottom * scale,
-                          s.BorderWidth.Left * scale};
+            box.Border = {s.BorderWidth.Top * scale, s.BorderWidth.Right * scale,
+                          s.BorderWidth.Bottom * scale, s.BorderWidth.Left * scale};
             box.BorderColors = s.BorderColor;
             box.Background = s.Background;
             box.Opacity = opacity;
@@ -77,18 +80,22 @@ public:
             Paint(*child, world, opacity, childClip);
     }
 
-private:
+  private:
     // Overflow hidden clips to the inside of the border, whose corners are the outer radii
     // less the border.
     int PushClip(const Style& s, Rect r, Corners outer, const Affine& toScreen, int parent)
     {
         const Sides& b = s.BorderWidth;
         ClipShape clip;
-        clip.Size = glm::max(glm::vec2(r.W - b.Left - b.Right, r.H - b.Top - b.Bottom) * scale, glm::vec2(0));
+        clip.Size = glm::max(glm::vec2(r.W - b.Left - b.Right, r.H - b.Top - b.Bottom) * scale,
+                             glm::vec2(0));
         clip.Transform = toScreen * Translation(glm::vec2(b.Left, b.Top) * scale);
-        auto inner = [&](float radius, float b1, float b2) { return std::max(0.0f, radius - std::max(b1, b2) * scale); };
+        auto inner = [&](float radius, float b1, float b2) {
+            return std::max(0.0f, radius - std::max(b1, b2) * scale);
+        };
         clip.Radii = {inner(outer.TopLeft, b.Top, b.Left), inner(outer.TopRight, b.Top, b.Right),
-                      inner(outer.BottomRight, b.Bottom, b.Right), inner(outer.BottomLeft, b.Bottom, b.Left)};
+                      inner(outer.BottomRight, b.Bottom, b.Right),
+                      inner(outer.BottomLeft, b.Bottom, b.Left)};
         clip.Parent = parent;
         list.Clips.push_back(clip);
         return int(list.Clips.size()) - 1;

@@ -12,11 +12,11 @@ namespace ui {
 struct PaintContext {
     DrawList& List;
     const Font& TextFont;
-    float Scale;      // pixels per point
-    Affine ToScreen;  // the element's local pixels to screen pixels
-    float Opacity;    // the element's opacity times its ancestors'
-    int Clip;         // the clip its commands go in, or -1
-    Rect ContentBox;  // inside border and padding, in local points
+    float Scale;     // pixels per point
+    Affine ToScreen; // the element's local pixels to screen pixels
+    float Opacity;   // the element's opacity times its ancestors'
+    int Clip;        // the clip its commands go in, or -1
+    Rect ContentBox; // inside border and padding, in local points
 
     // A plain box at rect (local points), with the element's transform, opacity and clip.
     void AddBox(Rect rect, base::Color color, float radius = 0) const

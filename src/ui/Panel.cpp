@@ -16,7 +16,8 @@ namespace {
 constexpr int MaxLayoutRounds = 4;
 } // namespace
 
-Panel::Panel(const Font& f, const base::Clock& c) : font(f), clock(c), root(std::make_unique<Element>("root"))
+Panel::Panel(const Font& f, const base::Clock& c)
+    : font(f), clock(c), root(std::make_unique<Element>("root"))
 {
     // Empty parts of the screen pick nothing, rather than the root.
     root->SetHitTestable(false);
@@ -52,7 +53,10 @@ float Panel::Scale() const
     return std::exp2(logW + (logH - logW) * match);
 }
 
-glm::vec2 Panel::Size() const { return glm::vec2(screenW, screenH) / Scale(); }
+glm::vec2 Panel::Size() const
+{
+    return glm::vec2(screenW, screenH) / Scale();
+}
 
 // --- Scheduler ---
 

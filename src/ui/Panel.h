@@ -24,11 +24,11 @@ namespace ui {
 // Units: the tree is in points; the panel's scale is pixels per point. Input coordinates and
 // the draw list are in screen pixels.
 class Panel {
-public:
+  public:
     // What a frame step found, so the host can sleep while nothing moves.
     struct FrameReport {
-        bool Animating = false;              // a transition runs: step again next frame
-        std::optional<double> NextActionMs;  // when the next scheduled action is due (clock time)
+        bool Animating = false;             // a transition runs: step again next frame
+        std::optional<double> NextActionMs; // when the next scheduled action is due (clock time)
     };
 
     Panel(const Font& font, const base::Clock& clock);
@@ -87,7 +87,7 @@ public:
     // Presses and releases at the centre of e as drawn. True if a click handler ran.
     bool Tap(const Element& e);
 
-private:
+  private:
     friend class Element;
 
     struct Scheduled {

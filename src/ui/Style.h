@@ -40,7 +40,7 @@ struct Length {
 
     friend bool operator==(const Length&, const Length&) = default;
 
-private:
+  private:
     constexpr Length(Unit u, float v) : U(u), Value(v) {}
 };
 
@@ -57,7 +57,15 @@ enum class FlexDirection : unsigned char { Row, Column, RowReverse, ColumnRevers
 enum class FlexWrap : unsigned char { NoWrap, Wrap };
 // align-items, align-self (which also takes Auto) and align-content (which also takes the
 // two space values).
-enum class Align : unsigned char { Auto, FlexStart, Center, FlexEnd, Stretch, SpaceBetween, SpaceAround };
+enum class Align : unsigned char {
+    Auto,
+    FlexStart,
+    Center,
+    FlexEnd,
+    Stretch,
+    SpaceBetween,
+    SpaceAround
+};
 enum class Justify : unsigned char { FlexStart, Center, FlexEnd, SpaceBetween, SpaceAround };
 enum class DisplayMode : unsigned char { Flex, None };
 enum class OverflowMode : unsigned char { Visible, Hidden };

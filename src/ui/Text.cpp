@@ -11,8 +11,15 @@ std::u32string DecodeUtf8(std::string_view s)
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        int extra = b < 0x80           ? 0
+                    : (b >> 5) == 0x6  ? 1
+                    : (b >> 4) == 0xE  ? 2
+                    : (b >> 3) == 0x1E ? 3
+                                       : -1;
+        char32_t cp = extra == 0   ? b
+                      : extra == 1 ? (b & 0x1F)
+                      : extra == 2 ? (b & 0x0F)
+                                   : (b & 0x07);
         bool ok = extra >= 0 && i + std::size_t(extra) < s.size() + (extra == 0 ? 1 : 0);
         for (int k = 1; ok && k <= extra; ++k) {
             unsigned char cont = static_cast<unsigned char>(s[i + std::size_t(k)]);
@@ -21,7 +28,8 @@ std::u32string DecodeUtf8(std::string_view s)
         }
         // Overlong forms, surrogates and values past Unicode are malformed too.
         static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
-        ok = ok && cp >= Least[std::max(extra, 0)] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        ok =
+            ok && cp >= Least[std::max(extra, 0)] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
         if (!ok) {
             out.push_back(U'\uFFFD');
             ++i;
@@ -58,22 +66,30 @@ std::string EncodeUtf8(std::u32string_view text)
     return out;
 }
 
-std::size_t CodePointCount(std::string_view utf8) { return DecodeUtf8(utf8).size(); }
+std::size_t CodePointCount(std::string_view utf8)
+{
+    return DecodeUtf8(utf8).size();
+}
 
 namespace {
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c)
+{
+    return c == U' ' || c == U'\t';
+}
 
 // Widths of runs of one line, from prefix sums: Prefix[i] is the pen position after code
 // point i - 1 plus letter spacing, so a run's width needs only two lookups.
 class Runs {
-public:
-    Runs(const Font& font, const TextStyle& style, std::u32string_view text) : font(font), style(style), text(text)
+  public:
+    Runs(const Font& font, const TextStyle& style, std::u32string_view text)
+        : font(font), style(style), text(text)
     {
         prefix.resize(text.size() + 1, 0);
         for (std::size_t i = 0; i < text.size(); ++i) {
             float kern = i > 0 ? Kern(i) : 0;
-            prefix[i + 1] = prefix[i] + kern + font.Advance(style.Face, text[i], style.Size) + style.LetterSpacing;
+            prefix[i + 1] = prefix[i] + kern + font.Advance(style.Face, text[i], style.Size) +
+                            style.LetterSpacing;
         }
     }
 
@@ -85,8 +101,11 @@ public:
         return prefix[b] - prefix[a] - (a > 0 ? Kern(a) : 0) - style.LetterSpacing;
     }
 
-private:
-    float Kern(std::size_t i) const { return font.Kerning(style.Face, text[i - 1], text[i], style.Size); }
+  private:
+    float Kern(std::size_t i) const
+    {
+        return font.Kerning(style.Face, text[i - 1], text[i], style.Size);
+    }
 
     const Font& font;
     const TextStyle& style;
@@ -112,7 +131,8 @@ void BreakParagraph(const Runs& runs, std::u32string_view text, std::size_t begi
             ++wordEnd;
         bool fits = !wrapWidth || runs.Width(lineBegin, wordEnd) <= *wrapWidth + 1e-3f;
         if (!fits && lastFit > lineBegin) {
-            lines.push_back({lineBegin, lastFit, runs.Width(lineBegin, trimmedEnd(lineBegin, lastFit))});
+            lines.push_back(
+                {lineBegin, lastFit, runs.Width(lineBegin, trimmedEnd(lineBegin, lastFit))});
             lineBegin = i; // the spaces before this word hang at the end of the last line
             lastFit = lineBegin;
             continue;

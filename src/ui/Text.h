@@ -49,8 +49,8 @@ float LongestWord(const Font& font, const TextStyle& style, std::u32string_view 
 // The pen positions of code points [begin, end) on one line starting at x = 0: kerning and
 // letter spacing included. Calls emit(codePoint, penX) for each.
 template <class Emit>
-void ForEachPen(const Font& font, const TextStyle& style, std::u32string_view text, std::size_t begin,
-                std::size_t end, Emit&& emit)
+void ForEachPen(const Font& font, const TextStyle& style, std::u32string_view text,
+                std::size_t begin, std::size_t end, Emit&& emit)
 {
     float x = 0;
     for (std::size_t i = begin; i < end; ++i) {

@@ -10,7 +10,7 @@ namespace ui {
 
 // The box inside the field that shows the text and, while the field has focus, the caret.
 class TextField::InputBox : public Element {
-public:
+  public:
     explicit InputBox(const TextField& f) : Element("input"), field(f)
     {
         Style().Grow = 1;
@@ -36,7 +36,8 @@ public:
         TextLayout layout = LayOutText(ctx.TextFont, set, field.codePoints, std::nullopt);
         Rect box = ctx.ContentBox;
         // The caret's distance from the text's start, then a shift that keeps it in view.
-        std::u32string_view beforeCaret = std::u32string_view(field.codePoints).substr(0, field.caret);
+        std::u32string_view beforeCaret =
+            std::u32string_view(field.codePoints).substr(0, field.caret);
         float caretX = LayOutText(ctx.TextFont, set, beforeCaret, std::nullopt).Width;
         float lineWidth = layout.Width;
         float start = Style().TextAlign == TextAnchor::MiddleCenter ? (box.W - lineWidth) / 2 : 0;
@@ -44,13 +45,14 @@ public:
         PaintText(ctx, Style(), field.codePoints, layout, box, shift);
         if (field.focused) {
             float h = layout.Metrics.LineHeight;
-            float top = Style().TextAlign == TextAnchor::UpperLeft ? box.Y : box.Y + (box.H - h) / 2;
+            float top =
+                Style().TextAlign == TextAnchor::UpperLeft ? box.Y : box.Y + (box.H - h) / 2;
             float width = std::max(1.0f / ctx.Scale, Style().FontSize * 0.08f);
             ctx.AddBox({box.X + start + caretX - shift, top, width, h}, Style().TextColor);
         }
     }
 
-private:
+  private:
     TextStyle Set() const
     {
         const ui::Style& s = Style();
@@ -113,10 +115,13 @@ void TextField::TextInput(std::string_view utf8)
 {
     std::u32string typed = DecodeUtf8(utf8);
     // One line: control characters (line feeds, tabs) are not text here.
-    typed.erase(std::remove_if(typed.begin(), typed.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }),
+    typed.erase(std::remove_if(typed.begin(), typed.end(),
+                               [](char32_t c) { return c < 0x20 || c == 0x7F; }),
                 typed.end());
     if (maxLength >= 0) {
-        std::size_t room = std::size_t(maxLength) > codePoints.size() ? std::size_t(maxLength) - codePoints.size() : 0;
+        std::size_t room = std::size_t(maxLength) > codePoints.size()
+                               ? std::size_t(maxLength) - codePoints.size()
+                               : 0;
         typed.resize(std::min(typed.size(), room));
     }
     if (typed.empty())

@@ -15,7 +15,7 @@ namespace ui {
 // holds an inner input box (Input()) that draws the text: style that one for the look of the
 // box and its text, and the field itself for its place in the layout.
 class TextField : public Element {
-public:
+  public:
     explicit TextField(std::string name = {});
 
     const std::string& Value() const { return value; }
@@ -29,7 +29,10 @@ public:
     int MaxLength() const { return maxLength; }
 
     // Runs with the new value after every change by typing or SetValue.
-    void OnValueChanged(std::function<void(const std::string&)> handler) { changed = std::move(handler); }
+    void OnValueChanged(std::function<void(const std::string&)> handler)
+    {
+        changed = std::move(handler);
+    }
 
     Element& Input() { return *input; }
     bool HasFocus() const { return focused; }
@@ -41,7 +44,7 @@ public:
     void TextInput(std::string_view utf8) override;
     void Key(EditKey key) override;
 
-private:
+  private:
     class InputBox;
     void Replace(std::u32string text, std::size_t newCaret, bool notify);
 

@@ -133,6 +133,9 @@ bool Animated::IsAnimating() const
     return opacity.Running || translate.Running || scale.Running || width.Running || left.Running;
 }
 
-bool Animated::IsAnimatingLayout() const { return width.Running || left.Running; }
+bool Animated::IsAnimatingLayout() const
+{
+    return width.Running || left.Running;
+}
 
 } // namespace ui

@@ -14,7 +14,7 @@ float Ease(float t);
 // The values of the animated properties that are on screen now, and the transitions moving
 // them. The style holds where each property is going; this holds where it is.
 class Animated {
-public:
+  public:
     float Opacity = 1;
     glm::vec2 Translate{0, 0};
     glm::vec2 Scale{1, 1};
@@ -34,7 +34,7 @@ public:
     bool IsAnimatingWidth() const { return width.Running; }
     bool IsAnimatingLeft() const { return left.Running; }
 
-private:
+  private:
     template <class T> struct Track {
         T From{}, To{};
         double StartMs = 0, DurationMs = 0;

@@ -32,7 +32,8 @@ TEST(FreeTypeFont, LineHeightIsAscentPlusDescent)
 TEST(FreeTypeFont, MeasuresLinearlyWithKerningAndCoversGreek)
 {
     const ui::Font& f = TheFont();
-    EXPECT_NEAR(f.Advance(FontFace::Regular, U'W', 28), 2 * f.Advance(FontFace::Regular, U'W', 14), 1e-4);
+    EXPECT_NEAR(f.Advance(FontFace::Regular, U'W', 28), 2 * f.Advance(FontFace::Regular, U'W', 14),
+                1e-4);
     EXPECT_GT(f.Advance(FontFace::Bold, U'W', 14), f.Advance(FontFace::Regular, U'W', 14));
     EXPECT_LT(f.Kerning(FontFace::Regular, U'A', U'V', 14), 0);
     EXPECT_EQ(f.Kerning(FontFace::Regular, U'x', U'x', 14), 0);

@@ -151,7 +151,7 @@ TEST(Geometry, FiresAfterALayoutThatChangedTheRect)
     std::vector<std::string> seen;
     box.OnGeometryChanged([&] { seen.push_back(uitest::Box(box)); });
     ui.panel.Step();
-    ui.panel.Step(); // nothing changed
+    ui.panel.Step();         // nothing changed
     box.Style().Height = 50; // written, but the same
     ui.panel.Step();
     ui.panel.SetReference({400, 844}, 0); // wider in points, at the same scale

@@ -35,10 +35,14 @@ int main(int argc, char** argv)
         ui::FlexLayout::LayOutTree(*root, {390, 844}, nullptr);
         std::vector<uitest::Box> boxes = uitest::Boxes(*root);
         for (const uitest::Box& b : boxes)
-            std::cout << nlohmann::json{{"path", b.Path}, {"x", b.X}, {"y", b.Y}, {"w", b.W}, {"h", b.H}}.dump() << "\n";
+            std::cout
+                << nlohmann::json{{"path", b.Path}, {"x", b.X}, {"y", b.Y}, {"w", b.W}, {"h", b.H}}
+                       .dump()
+                << "\n";
         if (!check)
             return 0;
-        std::vector<std::string> faults = uitest::Compare(uitest::ExpectedBoxes(layoutCase), boxes, 0.02f);
+        std::vector<std::string> faults =
+            uitest::Compare(uitest::ExpectedBoxes(layoutCase), boxes, 0.02f);
         for (const std::string& f : faults)
             std::cout << "MISMATCH " << f << "\n";
         return faults.empty() ? 0 : 1;

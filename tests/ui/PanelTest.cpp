@@ -19,9 +19,9 @@ TEST(Panel, ScaleHoldsTheMatchedDimensionOfTheReference)
         glm::vec2 Reference;
         float Match, Scale;
     } cases[] = {
-        {1080, 2400, {390, 844}, 0, 1080 / 390.0f}, // narrow phone: the width is held
-        {1600, 2000, {390, 844}, 1, 2000 / 844.0f}, // tablet: the height is held
-        {2000, 1600, {844, 390}, 1, 1600 / 390.0f}, // the tablet turned
+        {1080, 2400, {390, 844}, 0, 1080 / 390.0f},    // narrow phone: the width is held
+        {1600, 2000, {390, 844}, 1, 2000 / 844.0f},    // tablet: the height is held
+        {2000, 1600, {844, 390}, 1, 1600 / 390.0f},    // the tablet turned
         {780, 844, {390, 844}, 0.5f, std::sqrt(2.0f)}, // halfway blends in log space
     };
     for (const Case& c : cases) {
@@ -48,7 +48,8 @@ TEST(Paint, EmitsBoxesTextAndClipsInScreenPixels)
     b.Overflow = OverflowMode::Hidden;
     Element& gloss = button.New<Element>("gloss");
     gloss.Style().Position = PositionMode::Absolute;
-    gloss.Style().Left = 0, gloss.Style().Right = 0, gloss.Style().Top = 0, gloss.Style().Height = 18;
+    gloss.Style().Left = 0, gloss.Style().Right = 0, gloss.Style().Top = 0,
+    gloss.Style().Height = 18;
     gloss.Style().Background = base::Color{1, 1, 1, 0.22f};
     gloss.Style().Opacity = 0.5f;
     Label& text = button.New<Label>("Play");
@@ -88,9 +89,11 @@ TEST(Paint, EmitsBoxesTextAndClipsInScreenPixels)
     float width = LayOutText(f, {FontFace::Bold, 17, 2}, U"Play", std::nullopt).Width;
     // Centred in the 97-point content box, the pens step by advance, kerning and spacing.
     EXPECT_NEAR(run.Glyphs[0].Pen.x, (97 - width) / 2 * 2, 1e-3);
-    float step = f.Advance(FontFace::Bold, U'P', 17) + f.Kerning(FontFace::Bold, U'P', U'l', 17) + 2;
+    float step =
+        f.Advance(FontFace::Bold, U'P', 17) + f.Kerning(FontFace::Bold, U'P', U'l', 17) + 2;
     EXPECT_NEAR(run.Glyphs[1].Pen.x - run.Glyphs[0].Pen.x, step * 2, 1e-3);
-    float ascent = f.Metrics(FontFace::Bold, 17).Ascent, line = f.Metrics(FontFace::Bold, 17).LineHeight;
+    float ascent = f.Metrics(FontFace::Bold, 17).Ascent,
+          line = f.Metrics(FontFace::Bold, 17).LineHeight;
     EXPECT_NEAR(run.Glyphs[0].Pen.y, ((37 - line) / 2 + ascent) * 2, 1e-3);
 }
 
@@ -99,7 +102,8 @@ TEST(Paint, RotationTurnsAboutTheCentre)
     uitest::UiFixture ui;
     Element& card = ui.panel.Root().New<Element>("card");
     card.Style().Position = PositionMode::Absolute;
-    card.Style().Left = 100, card.Style().Top = 100, card.Style().Width = 60, card.Style().Height = 90;
+    card.Style().Left = 100, card.Style().Top = 100, card.Style().Width = 60,
+    card.Style().Height = 90;
     card.Style().Background = base::Color{1, 1, 1, 1};
     card.Style().Rotate = 180;
     ui.panel.Step();
@@ -117,7 +121,8 @@ TEST(Paint, ImageIsScaledToFitKeepingItsShape)
 {
     uitest::UiFixture ui;
     ui.panel.SetScreenSize(780, 1688); // 2 pixels per point
-    auto logo = std::make_shared<const Image>(200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 255));
+    auto logo =
+        std::make_shared<const Image>(200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 255));
     ImageElement& mark = ui.panel.Root().New<ImageElement>(logo, "mark");
     mark.Style().Width = 120;
     mark.Style().Height = 80;

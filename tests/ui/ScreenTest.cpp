@@ -11,7 +11,7 @@ using namespace ui;
 namespace {
 
 class PointsScreen {
-public:
+  public:
     explicit PointsScreen(Panel& p) : panel(p) {}
 
     void Show()
@@ -48,7 +48,7 @@ public:
         toast.Schedule(2400, [this, &toast] { panel.Root().Remove(toast); });
     }
 
-private:
+  private:
     Panel& panel;
     int points = 0;
 };

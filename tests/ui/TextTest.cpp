@@ -15,7 +15,8 @@ TEST(Text, LengthsAreInCodePoints)
     struct Case {
         const char* Text;
         std::size_t CodePoints;
-    } cases[] = {{"", 0}, {"Arben", 5}, {"Εσύ", 3}, {"ë ç", 3}, {"3♠ ★", 4}, {"\xF0\x9F\x82\xA1", 1}};
+    } cases[] = {{"", 0},    {"Arben", 5}, {"Εσύ", 3},
+                 {"ë ç", 3}, {"3♠ ★", 4},  {"\xF0\x9F\x82\xA1", 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(CodePointCount(c.Text), c.CodePoints) << c.Text;
         EXPECT_EQ(EncodeUtf8(DecodeUtf8(c.Text)), c.Text);
@@ -25,7 +26,9 @@ TEST(Text, LengthsAreInCodePoints)
 TEST(Text, MalformedBytesReadAsReplacementCharacters)
 {
     // A lone continuation byte, a truncated two-byte letter, an overlong slash, a surrogate.
-    EXPECT_EQ(DecodeUtf8("a\x80" "b"), U"a\uFFFDb");
+    EXPECT_EQ(DecodeUtf8("a\x80"
+                         "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(DecodeUtf8("\xCE"), U"\uFFFD");
     EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");
@@ -35,7 +38,8 @@ TEST(Text, WidthIsAdvancesKerningAndSpacingBetweenLetters)
 {
     const Font& f = TestFont();
     TextStyle set{FontFace::Bold, 20, 3};
-    float expected = f.Advance(FontFace::Bold, U'A', 20) + f.Kerning(FontFace::Bold, U'A', U'V', 20) +
+    float expected = f.Advance(FontFace::Bold, U'A', 20) +
+                     f.Kerning(FontFace::Bold, U'A', U'V', 20) +
                      f.Advance(FontFace::Bold, U'V', 20) + 3; // one gap, none after the last
     TextLayout layout = LayOutText(f, set, U"AV", std::nullopt);
     EXPECT_NEAR(layout.Width, expected, 1e-4);
@@ -57,7 +61,8 @@ TEST(Text, BreaksAtSpacesWithinTheWidthAndAlwaysAtLineFeeds)
 
     TextLayout narrow = LayOutText(f, set, text, twoWords + 0.5f);
     ASSERT_EQ(narrow.Lines.size(), 4u);
-    EXPECT_EQ(text.substr(narrow.Lines[0].Begin, narrow.Lines[0].End - narrow.Lines[0].Begin), U"aaa bbb");
+    EXPECT_EQ(text.substr(narrow.Lines[0].Begin, narrow.Lines[0].End - narrow.Lines[0].Begin),
+              U"aaa bbb");
     EXPECT_NEAR(narrow.Lines[0].Width, twoWords, 1e-4);
     EXPECT_EQ(text.substr(narrow.Lines[1].Begin, 3), U"ccc");
 
@@ -90,7 +95,8 @@ TEST(Label, WrappingLabelGrowsInHeightAtTheWidthLayoutGives)
     // Without wrapping the label takes its text's width, past its parent's edge, on one line.
     EXPECT_NEAR(single.LayoutRect().H, line, 1e-3);
     EXPECT_GT(single.LayoutRect().W, 120.0f);
-    EXPECT_NEAR(single.LayoutRect().W, LayOutText(TestFont(), {}, DecodeUtf8(toast), std::nullopt).Width, 1e-3);
+    EXPECT_NEAR(single.LayoutRect().W,
+                LayOutText(TestFont(), {}, DecodeUtf8(toast), std::nullopt).Width, 1e-3);
 
     // New text is measured again.
     wrapping.SetText("Ok");

@@ -68,7 +68,9 @@ TEST(Transition, EaseCurveMatchesCssEase)
     // cubic-bezier(0.25, 0.1, 0.25, 1), solved by bisection in double precision.
     struct Case {
         float T, Y;
-    } cases[] = {{0, 0}, {0.1f, 0.0948f}, {0.25f, 0.4085f}, {0.5f, 0.8024f}, {0.75f, 0.9605f}, {0.9f, 0.9943f}, {1, 1}};
+    } cases[] = {{0, 0},          {0.1f, 0.0948f},  {0.25f, 0.4085f},
+                 {0.5f, 0.8024f}, {0.75f, 0.9605f}, {0.9f, 0.9943f},
+                 {1, 1}};
     for (const Case& c : cases)
         EXPECT_NEAR(Ease(c.T), c.Y, 2e-4) << c.T;
 }
