@@ -1,0 +1,98 @@
+#include "host/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int Code = -1;
+    std::string Output; // stdout and stderr together
+};
+
+// Runs the game with `args` under `env` (assignments put before the command).
+Outcome RunGame(const std::string& args, const std::string& env = "")
+{
+    fs::path out = fs::temp_directory_path() / ("tavrel-cli-" + std::to_string(::getpid()) + ".txt");
+    std::string command = env + " " + TAVREL_EXE + " " + args + " >" + out.string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::remove(out);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+struct TempFolder {
+    fs::path Path;
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tavrel-cli-XXXXXX").string();
+        Path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(Path); }
+};
+
+const char* const Headless = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+} // namespace
+
+TEST(CommandLine, ExitCodesAndMessages)
+{
+    TempFolder folder;
+    std::string prefs = " --prefs " + (folder.Path / "prefs.json").string();
+    struct Case {
+        std::string Args, Env;
+        int Code;
+        std::string Says;
+    };
+    const std::vector<Case> cases = {
+        {"--help", "", 0, "--screenshot FILE"},
+        {"--version", "", 0, "tavrel "},
+        {"--frames 2" + prefs, Headless, 0, ""},
+        {"--bogus", "", 2, "unknown option --bogus"},
+        {"--size 12", "", 2, "WIDTHxHEIGHT"},
+        // No video driver at all: a clear message and a failure code, not a crash.
+        {"--frames 1" + prefs, "SDL_VIDEODRIVER=no-such-driver", 1, "tavrel: cannot start the video system"},
+        {"--screenshot " + (folder.Path / "no" / "such" / "folder.png").string() + prefs, Headless, 1,
+         "cannot write"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = RunGame(c.Args, c.Env);
+        EXPECT_EQ(o.Code, c.Code) << c.Args << "\n" << o.Output;
+        EXPECT_NE(o.Output.find(c.Says), std::string::npos) << c.Args << "\n" << o.Output;
+    }
+}
+
+TEST(CommandLine, ScreenshotWritesTheFrameAtTheAskedSize)
+{
+    TempFolder folder;
+    fs::path shot = folder.Path / "shot.png";
+    // No display set: the game picks the offscreen driver itself.
+    Outcome o = RunGame("--screenshot " + shot.string() + " --size 300x500 --prefs " +
+                            (folder.Path / "prefs.json").string(),
+                        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.Code, 0) << o.Output;
+    auto image = host::ReadImage(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 300);
+    EXPECT_EQ(image->Height(), 500);
+    // Something is drawn on the background: many distinct colours, all of it opaque.
+    const auto& px = image->Pixels();
+    std::set<std::uint32_t> colours;
+    bool opaque = true;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        colours.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+        opaque = opaque && px[i + 3] == 255;
+    }
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_TRUE(opaque);
+}
