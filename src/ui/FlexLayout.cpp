@@ -12,11 +12,16 @@
 // images and text inputs as measured leaves.
 //
 // Not supported: baseline alignment, wrap-reverse, order, gaps, aspect-ratio, writing modes
-// and right-to-left text, the automatic minimum size (min sizes default to 0), and
-// min-content sizing of a flex container's main size beyond what labels need.
+// and right-to-left text, the automatic minimum size (min sizes default to 0), and content
+// children of labels, images and text inputs taking part in those elements' own size.
 //
-// Deviation: a flex container's intrinsic width is the sum (row) or the largest (column) of
-// its items' contributions, ignoring flex-basis, as browser engines compute it in practice.
+// NOTE: where the standard leaves room, this follows what browser engines do (the
+// conformance cases come from one): a flex container's intrinsic width ignores its items'
+// flex-basis (the sum of their contributions in a row, the largest in a column, the lines
+// side by side in a wrapping column of fixed height); a percentage flex-basis against an
+// indefinite main size is the content size; a flexed item's height is definite for its
+// children when its container's height is; align-content: space-around with lines that
+// overflow starts at the start.
 #include "ui/FlexLayout.h"
 
 #include <algorithm>
