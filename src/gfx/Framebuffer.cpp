@@ -30,7 +30,7 @@ void RequireComplete(GLenum target, const char* what)
 
 // Keeps the framebuffer bindings of its caller and puts them back when it goes.
 class KeepBinding {
-public:
+  public:
     KeepBinding()
     {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
@@ -44,14 +44,15 @@ public:
     KeepBinding(const KeepBinding&) = delete;
     KeepBinding& operator=(const KeepBinding&) = delete;
 
-private:
+  private:
     GLint draw = 0;
     GLint read = 0;
 };
 
 std::vector<std::uint8_t> ReadBound(int width, int height)
 {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     CheckGl("reading pixels");
@@ -88,7 +89,8 @@ Framebuffer::Framebuffer(int w, int h, FramebufferOptions options) : width(w), h
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     if (options.DepthStencil) {
         depth = Renderbuffer(GL_DEPTH24_STENCIL8, samples, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
     }
     try {
         RequireComplete(GL_FRAMEBUFFER, "framebuffer");
@@ -96,7 +98,8 @@ Framebuffer::Framebuffer(int w, int h, FramebufferOptions options) : width(w), h
             glGenFramebuffers(1, &resolveFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             resolveColour = Renderbuffer(GL_RGBA8, 0, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      resolveColour);
             RequireComplete(GL_FRAMEBUFFER, "framebuffer (resolve)");
         }
         CheckGl("framebuffer");
@@ -106,7 +109,10 @@ Framebuffer::Framebuffer(int w, int h, FramebufferOptions options) : width(w), h
     }
 }
 
-Framebuffer::~Framebuffer() { Release(); }
+Framebuffer::~Framebuffer()
+{
+    Release();
+}
 
 void Framebuffer::Release()
 {
@@ -161,7 +167,8 @@ std::vector<std::uint8_t> Framebuffer::ReadRgba()
     if (samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         source = resolveFbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
@@ -182,7 +189,8 @@ std::vector<std::uint8_t> ReadTexturePixels(const Texture& texture)
     GLuint fb = 0;
     glGenFramebuffers(1, &fb);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.Id(), 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.Id(),
+                           0);
     std::vector<std::uint8_t> pixels;
     try {
         RequireComplete(GL_READ_FRAMEBUFFER, "texture read-back target");

@@ -20,7 +20,7 @@ struct FramebufferOptions {
 
 // An owned framebuffer object with an RGBA8 colour buffer (move-only).
 class Framebuffer {
-public:
+  public:
     Framebuffer() = default;
     // Throws GlError if the driver cannot make it complete.
     Framebuffer(int width, int height, FramebufferOptions options = {});
@@ -43,7 +43,7 @@ public:
     int Samples() const { return samples; }
     GLuint Id() const { return fbo; }
 
-private:
+  private:
     void Release();
 
     GLuint fbo = 0;

@@ -18,11 +18,12 @@ namespace gfx {
 // A GL object could not be made (a shader that does not compile, an incomplete framebuffer):
 // a setup bug or a driver that cannot do what the game needs, never ordinary input.
 class GlError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-// Whether the current context offers the extension `name` (e.g. "GL_EXT_texture_filter_anisotropic").
+// Whether the current context offers the extension `name` (e.g.
+// "GL_EXT_texture_filter_anisotropic").
 bool HasExtension(std::string_view name);
 
 // Throws GlError naming `what` if the GL error flag is set; clears every pending error.

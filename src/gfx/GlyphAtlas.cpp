@@ -94,7 +94,8 @@ bool GlyphAtlas::Grow()
     std::vector<std::uint8_t> grown(static_cast<std::size_t>(bigger) * bigger, 0);
     for (int row = 0; row < size; ++row)
         std::memcpy(grown.data() + static_cast<std::size_t>(row) * bigger,
-                    pixels.data() + static_cast<std::size_t>(row) * size, static_cast<std::size_t>(size));
+                    pixels.data() + static_cast<std::size_t>(row) * size,
+                    static_cast<std::size_t>(size));
     pixels = std::move(grown);
     size = bigger;
     textureStale = true;

@@ -22,7 +22,7 @@ struct AtlasGlyph {
 // in shelves; the texture doubles in size when full, up to a limit, after which Find reports
 // that the frame needs a fresh atlas (Clear) and is drawn again.
 class GlyphAtlas {
-public:
+  public:
     explicit GlyphAtlas(const ui::Font& font, int startSize = 512, int maxSize = 4096);
 
     // The glyph of cp in face at pixelSize, rasterised and packed on first use; nothing when
@@ -38,7 +38,7 @@ public:
     int Size() const { return size; }
     std::size_t GlyphCount() const { return glyphs.size(); }
 
-private:
+  private:
     struct Shelf {
         int Y = 0, Height = 0, NextX = 0;
     };

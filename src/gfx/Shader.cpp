@@ -26,7 +26,8 @@ GLuint Compile(GLenum stage, std::string_view source, const std::string& name)
 {
     GLuint shader = glCreateShader(stage);
     if (shader == 0)
-        throw GlError("shader " + name + ": cannot create a shader object (no current GL context?)");
+        throw GlError("shader " + name +
+                      ": cannot create a shader object (no current GL context?)");
     const char* text = source.data();
     GLint length = static_cast<GLint>(source.size());
     glShaderSource(shader, 1, &text, &length);
@@ -105,6 +106,9 @@ void Shader::Use() const
     glUseProgram(program);
 }
 
-GLint Shader::Uniform(const char* uniformName) const { return glGetUniformLocation(program, uniformName); }
+GLint Shader::Uniform(const char* uniformName) const
+{
+    return glGetUniformLocation(program, uniformName);
+}
 
 } // namespace gfx

@@ -11,7 +11,7 @@ namespace gfx {
 // A shader program. Made empty, compiled and linked once by Init; using it before Init is a
 // bug and throws. Attribute locations come from `layout(location = n)` in the sources.
 class Shader {
-public:
+  public:
     Shader() = default;
     ~Shader();
     Shader(Shader&& other) noexcept;
@@ -20,7 +20,8 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     // Compiles and links; throws GlError with the driver's log, naming `name`, on failure.
-    void Init(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+    void Init(std::string_view name, std::string_view vertexSource,
+              std::string_view fragmentSource);
     bool IsReady() const { return program != 0; }
 
     // Makes this the current program.
@@ -30,7 +31,7 @@ public:
     GLint Uniform(const char* uniformName) const;
     GLuint Id() const { return program; }
 
-private:
+  private:
     GLuint program = 0;
     std::string name;
 };

@@ -34,7 +34,10 @@ FormatNames Names(PixelFormat f)
 }
 
 // Rows of R8 and odd-width RGBA data are not 4-byte aligned; say so for every transfer.
-void TightRows() { glPixelStorei(GL_UNPACK_ALIGNMENT, 1); }
+void TightRows()
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
 
 } // namespace
 
@@ -64,11 +67,13 @@ Texture& Texture::operator=(Texture&& other) noexcept
     return *this;
 }
 
-Texture Texture::FromRgba(int w, int h, std::span<const std::uint8_t> pixels, TextureOptions options)
+Texture Texture::FromRgba(int w, int h, std::span<const std::uint8_t> pixels,
+                          TextureOptions options)
 {
-    if (w <= 0 || h <= 0 || pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
-        throw GlError("texture: " + std::to_string(pixels.size()) + " bytes for " + std::to_string(w) +
-                      " x " + std::to_string(h) + " RGBA pixels");
+    if (w <= 0 || h <= 0 ||
+        pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        throw GlError("texture: " + std::to_string(pixels.size()) + " bytes for " +
+                      std::to_string(w) + " x " + std::to_string(h) + " RGBA pixels");
     return Make(w, h, PixelFormat::Rgba8, pixels.data(), options);
 }
 
@@ -100,14 +105,16 @@ Texture Texture::Make(int w, int h, PixelFormat pixelFormat, const std::uint8_t*
     GLint wrap = options.Wrapping == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(MinFilter(options.Filtering)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLint>(MinFilter(options.Filtering)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     options.Filtering == Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     if (t.hasMipmaps) {
         if (options.Anisotropy > 1 && HasExtension("GL_EXT_texture_filter_anisotropic")) {
             GLfloat most = 1;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(options.Anisotropy, most));
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            std::min(options.Anisotropy, most));
         }
         if (pixels)
             glGenerateMipmap(GL_TEXTURE_2D);

@@ -35,7 +35,7 @@ enum class PixelFormat {
 
 // An owned GL texture (move-only). Every call needs the GL context current.
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(Texture&& other) noexcept;
@@ -64,7 +64,7 @@ public:
     PixelFormat Format() const { return format; }
     bool IsValid() const { return id != 0; }
 
-private:
+  private:
     static Texture Make(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                         TextureOptions options);
 

@@ -170,15 +170,16 @@ void UiPainter::Draw(const ui::DrawList& list)
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform2f(screenUniform, static_cast<float>(list.ScreenWidth), static_cast<float>(list.ScreenHeight));
+    glUniform2f(screenUniform, static_cast<float>(list.ScreenWidth),
+                static_cast<float>(list.ScreenHeight));
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     std::size_t bytes = instances.size() * sizeof(Instance);
     if (instances.size() > instanceCapacity) {
         instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)),
+                     nullptr, GL_STREAM_DRAW);
     }
     if (bytes > 0)
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
@@ -206,7 +207,8 @@ void UiPainter::Draw(const ui::DrawList& list)
 void UiPainter::BindInstances(int first)
 {
     auto at = [first](std::size_t offset) {
-        return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(Instance) + offset);
+        return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(Instance) +
+                                             offset);
     };
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Linear)));
@@ -238,7 +240,8 @@ bool UiPainter::Collect(const ui::DrawList& list)
 
 void UiPainter::Emit(const Instance& instance, const Texture* image)
 {
-    bool needsNewBatch = batches.empty() || (image && batches.back().Image && batches.back().Image != image);
+    bool needsNewBatch =
+        batches.empty() || (image && batches.back().Image && batches.back().Image != image);
     if (needsNewBatch)
         batches.push_back({static_cast<int>(instances.size()), 0, image});
     Batch& batch = batches.back();
@@ -251,8 +254,10 @@ void UiPainter::Emit(const Instance& instance, const Texture* image)
 void UiPainter::AddBox(const ui::BoxCommand& box)
 {
     const ui::Sides& b = box.Border;
-    bool hasBorder = (b.Top > 0 && box.BorderColors.Top.A > 0) || (b.Right > 0 && box.BorderColors.Right.A > 0) ||
-                     (b.Bottom > 0 && box.BorderColors.Bottom.A > 0) || (b.Left > 0 && box.BorderColors.Left.A > 0);
+    bool hasBorder = (b.Top > 0 && box.BorderColors.Top.A > 0) ||
+                     (b.Right > 0 && box.BorderColors.Right.A > 0) ||
+                     (b.Bottom > 0 && box.BorderColors.Bottom.A > 0) ||
+                     (b.Left > 0 && box.BorderColors.Left.A > 0);
     if ((box.Background.A <= 0 && !hasBorder) || box.Size.x <= 0 || box.Size.y <= 0)
         return;
     Instance in;
@@ -328,8 +333,8 @@ bool UiPainter::AddText(const ui::TextCommand& text)
 
 void UiPainter::AddImage(const ui::ImageCommand& image)
 {
-    if (!image.Source || image.Source->Width() <= 0 || image.Source->Height() <= 0 || image.Size.x <= 0 ||
-        image.Size.y <= 0)
+    if (!image.Source || image.Source->Width() <= 0 || image.Source->Height() <= 0 ||
+        image.Size.x <= 0 || image.Size.y <= 0)
         return;
     Instance in;
     if (!Place(in, image.Transform, Kind::Picture, image.Opacity, image.Clip))
@@ -348,7 +353,7 @@ const Texture& UiPainter::ImageTexture(const std::shared_ptr<const ui::Image>& i
     if (it == images.end()) {
         std::vector<std::uint8_t> pixels = Premultiply(*image);
         CachedImage cached{image, Texture::FromRgba(image->Width(), image->Height(), pixels,
-                                                   {Filter::Trilinear, Wrap::Clamp, 4})};
+                                                    {Filter::Trilinear, Wrap::Clamp, 4})};
         it = images.emplace(image->Serial(), std::move(cached)).first;
     }
     return it->second.Tex;

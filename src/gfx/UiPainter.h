@@ -22,7 +22,7 @@ namespace gfx {
 // Colours are blended premultiplied over what is already in the target, so a 3D scene drawn
 // first shows through transparent backgrounds.
 class UiPainter {
-public:
+  public:
     UiPainter();
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -48,7 +48,7 @@ public:
     // The per-instance data of one quad, as the shader reads it (public for the layout check).
     struct Instance;
 
-private:
+  private:
     struct Batch {
         int First = 0, Count = 0;
         const Texture* Image = nullptr;

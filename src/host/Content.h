@@ -11,7 +11,7 @@ namespace host {
 // UI panel (its root tree, reference size and match) and any per-frame components. Every
 // handler runs on the main thread, between frames.
 class Content {
-public:
+  public:
     virtual ~Content() = default;
 
     // The panel the host sizes to the screen, feeds input to, steps and draws every frame.

@@ -20,7 +20,8 @@ constexpr base::Color Gold = base::Color::Bytes(242, 210, 140);
 constexpr base::Color CardRed = base::Color::Bytes(196, 30, 45);
 constexpr base::Color Ink = base::Color::Bytes(24, 24, 28);
 
-ui::Label& AddLabel(ui::Element& parent, std::string text, float size, base::Color color, bool bold = false)
+ui::Label& AddLabel(ui::Element& parent, std::string text, float size, base::Color color,
+                    bool bold = false)
 {
     ui::Label& label = parent.New<ui::Label>(std::move(text));
     ui::Style& s = label.Style();
@@ -99,7 +100,8 @@ void Demo::DeviceChanged()
     bool turned = panel.ScreenWidth() > panel.ScreenHeight();
     if (turned != landscape || panel.Root().ChildCount() == 0) {
         landscape = turned;
-        panel.SetReference(landscape ? glm::vec2(844, 390) : glm::vec2(390, 844), landscape ? 1.0f : 0.0f);
+        panel.SetReference(landscape ? glm::vec2(844, 390) : glm::vec2(390, 844),
+                           landscape ? 1.0f : 0.0f);
         Build();
     }
 }
@@ -206,7 +208,9 @@ void Demo::Build()
     field.SetMaxLength(12);
     field.SetValueWithoutNotify("Εσύ");
 
-    AddLabel(root, "Esc: dil · έξοδος", 12, base::Color::Bytes(246, 239, 223, 150)).Style().Margin.Top = 16;
+    AddLabel(root, "Esc: dil · έξοδος", 12, base::Color::Bytes(246, 239, 223, 150))
+        .Style()
+        .Margin.Top = 16;
 }
 
 } // namespace host

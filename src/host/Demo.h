@@ -11,7 +11,7 @@ namespace host {
 // labels in Albanian and Greek with suit signs, an image and a button that counts its clicks.
 // The back key quits, as it does on the game's menu.
 class Demo final : public Content {
-public:
+  public:
     Demo(const ui::Font& font, const base::Clock& clock);
 
     ui::Panel& Panel() override { return panel; }
@@ -22,7 +22,7 @@ public:
     // How often the button was clicked.
     int Clicks() const { return clicks; }
 
-private:
+  private:
     void Build();
 
     ui::Panel panel;

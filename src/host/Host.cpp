@@ -66,7 +66,7 @@ bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv
 
 // One run of the frame loop: the input state that lives from frame to frame.
 class Host::Loop {
-public:
+  public:
     Loop(Host& h, Content& c) : host(h), content(c), panel(c.Panel()) {}
 
     // Handles one SDL event; false when the app must end.
@@ -78,7 +78,8 @@ public:
             content.Quitting();
             return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 host.ApplyScreenSize(content);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -86,7 +87,8 @@ public:
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            // Touches come as finger events; SDL's mouse copies of them are not clicks of their own.
+            // Touches come as finger events; SDL's mouse copies of them are not clicks of their
+            // own.
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
                 host.WindowToTarget(x, y);
@@ -102,7 +104,8 @@ public:
             fingerDown = down;
             finger = e.tfinger.fingerId;
             PixelSize size = host.TargetSize();
-            Pointer(down, e.tfinger.x * static_cast<float>(size.Width), e.tfinger.y * static_cast<float>(size.Height));
+            Pointer(down, e.tfinger.x * static_cast<float>(size.Width),
+                    e.tfinger.y * static_cast<float>(size.Height));
             break;
         }
         case SDL_TEXTINPUT:
@@ -146,7 +149,7 @@ public:
             SDL_StopTextInput();
     }
 
-private:
+  private:
     // Mouse motion and the like change nothing: they must not wake an idle loop into a frame.
     static bool Matters(const SDL_Event& e)
     {
@@ -157,7 +160,8 @@ private:
         case SDL_KEYUP:
             return false;
         case SDL_WINDOWEVENT:
-            return e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE &&
+            return e.window.event != SDL_WINDOWEVENT_ENTER &&
+                   e.window.event != SDL_WINDOWEVENT_LEAVE &&
                    e.window.event != SDL_WINDOWEVENT_MOVED;
         default:
             return true;
@@ -196,7 +200,8 @@ Host::Host(const HostOptions& options, const base::Clock& c)
         target.emplace(options.Framebuffer->Width, options.Framebuffer->Height,
                        gfx::FramebufferOptions{options.FramebufferSamples, true});
     base::UseSound(sound);
-    base::Device().SystemLanguageGreek = SystemLanguageIsGreek([](const char* n) { return std::getenv(n); });
+    base::Device().SystemLanguageGreek =
+        SystemLanguageIsGreek([](const char* n) { return std::getenv(n); });
     // Text entry starts switched on in SDL; it is wanted only while a text field has focus.
     SDL_StopTextInput();
 }
@@ -206,7 +211,10 @@ Host::~Host()
     base::UseSound(NoSound());
 }
 
-const ui::Font& Host::Font() const { return *font; }
+const ui::Font& Host::Font() const
+{
+    return *font;
+}
 
 PixelSize Host::TargetSize() const
 {
@@ -231,7 +239,8 @@ void Host::ApplyScreenSize(Content& content)
     PixelSize size = TargetSize();
     base::DeviceFacts& device = base::Device();
     if (device.ScreenWidth == size.Width && device.ScreenHeight == size.Height &&
-        content.Panel().ScreenWidth() == size.Width && content.Panel().ScreenHeight() == size.Height)
+        content.Panel().ScreenWidth() == size.Width &&
+        content.Panel().ScreenHeight() == size.Height)
         return;
     device.ScreenWidth = size.Width;
     device.ScreenHeight = size.Height;

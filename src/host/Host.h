@@ -44,7 +44,7 @@ bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv
 // The desktop host: one window with its GL context, the font, the UI painter and the sound
 // output (installed as base::Sound() while the host lives).
 class Host {
-public:
+  public:
     // Throws HostError (no window or context) or std::runtime_error (no font).
     Host(const HostOptions& options, const base::Clock& clock);
     ~Host();
@@ -73,7 +73,7 @@ public:
     // Maps a point in window coordinates (mouse positions) to target pixels.
     void WindowToTarget(float& x, float& y) const;
 
-private:
+  private:
     class Loop;
     void Draw(Content& content);
     void ApplyScreenSize(Content& content);

@@ -12,7 +12,8 @@ std::optional<std::string> WritePng(const fs::path& file, int width, int height,
 {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return "wrong pixel count for a " + std::to_string(width) + " x " + std::to_string(height) + " image";
+        return "wrong pixel count for a " + std::to_string(width) + " x " + std::to_string(height) +
+               " image";
     if (stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) == 0)
         return "cannot write " + file.string();
     return std::nullopt;

@@ -45,7 +45,8 @@ base::ClipId MixerOutput::AddClip(std::vector<float> samples)
     clip->Samples = std::move(samples);
     if (isOpen && !clip->Samples.empty()) {
         auto* bytes = reinterpret_cast<Uint8*>(clip->Samples.data());
-        clip->Chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->Samples.size() * sizeof(float)));
+        clip->Chunk =
+            Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->Samples.size() * sizeof(float)));
     }
     clips.push_back(std::move(clip));
     return static_cast<base::ClipId>(clips.size()) - 1;

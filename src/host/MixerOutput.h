@@ -13,7 +13,7 @@ namespace host {
 // Opens the audio device at 44100 Hz, mono, float samples. When no device can be opened the
 // output is silent: clips are still kept and Play does nothing (no sound is never an error).
 class MixerOutput final : public base::SoundOutput {
-public:
+  public:
     MixerOutput();
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
@@ -27,7 +27,7 @@ public:
 
     static constexpr int SampleRate = 44100;
 
-private:
+  private:
     struct Clip {
         // The mixer reads these samples in place (it neither copies nor converts them), so
         // they live as long as the chunk.

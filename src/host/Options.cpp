@@ -24,7 +24,8 @@ std::optional<int> ReadInt(std::string_view text, int low, int high)
 }
 
 // Splits "a<sep>b<sep>c" into integers in [low, high]; nothing unless exactly `count` of them.
-std::optional<std::vector<int>> ReadInts(std::string_view text, char sep, std::size_t count, int low, int high)
+std::optional<std::vector<int>> ReadInts(std::string_view text, char sep, std::size_t count,
+                                         int low, int high)
 {
     std::vector<int> values;
     while (true) {
@@ -70,7 +71,8 @@ std::span<const OptionSpec> Specs()
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              auto wh = ReadInts(v, 'x', 2, 1, MaxPixels);
              if (!wh)
-                 return "expects WIDTHxHEIGHT, two whole numbers from 1 to " + std::to_string(MaxPixels);
+                 return "expects WIDTHxHEIGHT, two whole numbers from 1 to " +
+                        std::to_string(MaxPixels);
              o.Size = PixelSize{(*wh)[0], (*wh)[1]};
              return std::nullopt;
          }},
@@ -139,7 +141,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         if (!spec->Value.empty() && value.empty())
             return "option " + std::string(name) + " needs a value: " + std::string(spec->Value);
         if (auto problem = spec->Apply(options, value))
-            return "option " + std::string(name) + " " + *problem + ", not '" + std::string(value) + "'";
+            return "option " + std::string(name) + " " + *problem + ", not '" + std::string(value) +
+                   "'";
     }
     return options;
 }
@@ -157,6 +160,9 @@ std::string UsageText()
     return text;
 }
 
-std::string VersionText() { return std::string("tavrel ") + TAVREL_VERSION; }
+std::string VersionText()
+{
+    return std::string("tavrel ") + TAVREL_VERSION;
+}
 
 } // namespace host

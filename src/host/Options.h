@@ -18,11 +18,12 @@ namespace host {
 struct Options {
     bool ShowHelp = false;
     bool ShowVersion = false;
-    std::optional<PixelSize> Size;             // --size WxH: window (or screenshot) size
+    std::optional<PixelSize> Size;                  // --size WxH: window (or screenshot) size
     std::optional<std::filesystem::path> PrefsFile; // --prefs FILE
-    base::SafeArea Safe;                       // --safe-area L,T,R,B in pixels
-    std::optional<int> Frames;                 // --frames N: run N frames, then exit
-    std::optional<std::filesystem::path> Screenshot; // --screenshot FILE: render off screen to a PNG
+    base::SafeArea Safe;                            // --safe-area L,T,R,B in pixels
+    std::optional<int> Frames;                      // --frames N: run N frames, then exit
+    std::optional<std::filesystem::path>
+        Screenshot; // --screenshot FILE: render off screen to a PNG
 
     // Whether the run needs no window on the screen.
     bool Headless() const { return Screenshot.has_value() || Frames.has_value(); }

@@ -49,7 +49,10 @@ void AskForEs3(int samples)
 
 } // namespace
 
-bool Window::HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+bool Window::HasDisplay()
+{
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
 
 bool Window::ShouldUseOffscreenDriver(Surface target)
 {
@@ -72,15 +75,16 @@ Window::Window(const WindowOptions& options) : target(options.Target)
 
     PixelSize size = options.Size;
     if (size.Width <= 0 || size.Height <= 0)
-        size = options.Target == Surface::Desktop ? PhoneSizeOnDisplay() : PixelSize{PhoneWidth, PhoneHeight};
+        size = options.Target == Surface::Desktop ? PhoneSizeOnDisplay()
+                                                  : PixelSize{PhoneWidth, PhoneHeight};
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.Target == Surface::Desktop ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
 
     // Multisampling is a wish: without it the window still works.
     for (int samples : {options.Samples, 0}) {
         AskForEs3(samples);
-        window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  size.Width, size.Height, flags);
+        window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, size.Width, size.Height, flags);
         if (window) {
             context = SDL_GL_CreateContext(window);
             if (context)
@@ -94,9 +98,10 @@ Window::Window(const WindowOptions& options) : target(options.Target)
     if (!context) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw HostError("cannot create an OpenGL ES 3.0 context (video driver " +
-                        std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") +
-                        "): " + why);
+        throw HostError(
+            "cannot create an OpenGL ES 3.0 context (video driver " +
+            std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") +
+            "): " + why);
     }
     SDL_GL_MakeCurrent(window, context);
     // Vsync paces the frame loop on a real display; off screen there is nothing to wait for.
@@ -106,14 +111,20 @@ Window::Window(const WindowOptions& options) : target(options.Target)
         SDL_SetWindowMinimumSize(window, 160, 160);
 }
 
+// The context goes; the native window and the video system are left for the end of the
+// process to take down. Destroying Mesa's EGL surface leaves allocations its driver never
+// frees, which SDL then unloads out of reach: every clean exit would report them as leaks.
 Window::~Window()
 {
+    SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_HideWindow(window);
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window); }
+void Window::Present()
+{
+    SDL_GL_SwapWindow(window);
+}
 
 PixelSize Window::DrawableSize() const
 {

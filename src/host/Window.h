@@ -11,7 +11,7 @@ namespace host {
 // The host cannot run: no video device, no window, no GL context. Its message says what
 // failed and what SDL answered; main prints it and exits instead of crashing.
 class HostError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -39,9 +39,9 @@ struct WindowOptions {
 };
 
 // An SDL window with a current GL ES 3.0 context. One per process: the context lives as
-// long as this object.
+// long as this object; the (hidden) native window until the process ends.
 class Window {
-public:
+  public:
     // Throws HostError when no video driver, window or GL ES 3.0 context can be had.
     explicit Window(const WindowOptions& options);
     ~Window();
@@ -67,7 +67,7 @@ public:
     // window, no display is set and SDL_VIDEODRIVER names no driver.
     static bool ShouldUseOffscreenDriver(Surface target);
 
-private:
+  private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     Surface target;

@@ -44,7 +44,8 @@ TEST(Shader, ReportsWhatFailedToCompileAndRefusesUseBeforeInit)
     gfx::Shader broken;
     try {
         broken.Init("probe", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
-                    "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = nonsense; }\n");
+                    "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = "
+                    "nonsense; }\n");
         FAIL() << "a fragment shader with an undeclared name compiled";
     } catch (const gfx::GlError& e) {
         std::string what = e.what();

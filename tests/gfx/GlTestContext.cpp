@@ -42,8 +42,8 @@ int Frame::InkCount(int x0, int y0, int x1, int y1, int threshold) const
     return count;
 }
 
-Frame Render(int width, int height, const std::function<void()>& draw, float r, float g, float b, float a,
-             int samples)
+Frame Render(int width, int height, const std::function<void()>& draw, float r, float g, float b,
+             float a, int samples)
 {
     EnsureContext();
     gfx::Framebuffer target(width, height, {samples, true});

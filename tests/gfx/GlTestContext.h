@@ -30,7 +30,7 @@ struct Frame {
     // Pixels in the rectangle whose alpha is above `threshold`.
     int InkCount(int x0, int y0, int x1, int y1, int threshold = 0) const;
 };
-Frame Render(int width, int height, const std::function<void()>& draw, float clearR = 0, float clearG = 0,
-             float clearB = 0, float clearA = 0, int samples = 0);
+Frame Render(int width, int height, const std::function<void()>& draw, float clearR = 0,
+             float clearG = 0, float clearB = 0, float clearA = 0, int samples = 0);
 
 } // namespace testgl

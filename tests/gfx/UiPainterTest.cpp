@@ -74,10 +74,14 @@ ui::TextCommand Text(const std::u32string& text, float pixelSize, ui::Affine tra
 
 Frame Draw(const ui::DrawList& list, float clearA = 0)
 {
-    return testgl::Render(list.ScreenWidth, list.ScreenHeight, [&] { Painter().Draw(list); }, 0, 0, 0, clearA);
+    return testgl::Render(
+        list.ScreenWidth, list.ScreenHeight, [&] { Painter().Draw(list); }, 0, 0, 0, clearA);
 }
 
-ui::DrawList Screen(int w, int h) { return {w, h, {}, {}}; }
+ui::DrawList Screen(int w, int h)
+{
+    return {w, h, {}, {}};
+}
 
 constexpr base::Color Red{1, 0, 0, 1}, Green{0, 1, 0, 1}, Blue{0, 0, 1, 1}, White{1, 1, 1, 1};
 
@@ -103,15 +107,15 @@ TEST(UiPainter, RoundedBoxHasItsBorderOnTheEdgeBackgroundInsideAndTransparentCor
     list.Commands.push_back(box);
     Frame f = Draw(list);
 
-    ExpectColor(f, 40, 30, {0, 255, 0, 255});  // inside: the background
-    ExpectColor(f, 40, 10, {0, 0, 255, 255});  // top edge
-    ExpectColor(f, 10, 30, {0, 0, 255, 255});  // left edge
-    ExpectColor(f, 40, 47, {255, 0, 0, 255});  // the thick bottom band
+    ExpectColor(f, 40, 30, {0, 255, 0, 255}); // inside: the background
+    ExpectColor(f, 40, 10, {0, 0, 255, 255}); // top edge
+    ExpectColor(f, 10, 30, {0, 0, 255, 255}); // left edge
+    ExpectColor(f, 40, 47, {255, 0, 0, 255}); // the thick bottom band
     ExpectColor(f, 40, 45, {255, 0, 0, 255});
-    ExpectColor(f, 40, 42, {0, 255, 0, 255});  // just above it
-    ExpectColor(f, 11, 11, {0, 0, 0, 0});      // outside the rounded corner, inside the box's square
+    ExpectColor(f, 40, 42, {0, 255, 0, 255}); // just above it
+    ExpectColor(f, 11, 11, {0, 0, 0, 0});     // outside the rounded corner, inside the box's square
     ExpectColor(f, 68, 48, {0, 0, 0, 0});
-    ExpectColor(f, 5, 5, {0, 0, 0, 0});        // outside the box
+    ExpectColor(f, 5, 5, {0, 0, 0, 0}); // outside the box
     // The rounded edge is smoothed: pixels along the corner's arc are partly covered.
     int partial = 0;
     for (int y = 10; y < 22; ++y)
@@ -164,9 +168,9 @@ TEST(UiPainter, ClippedChildIsCutAtItsParentsEdge)
     Frame f = Draw(list);
     EXPECT_EQ(f.At(20, 20).A, 255); // inside the parent
     EXPECT_EQ(f.At(38, 25).A, 255);
-    EXPECT_EQ(f.At(42, 25).A, 0);   // past its right edge
-    EXPECT_EQ(f.At(25, 42).A, 0);   // past its bottom edge
-    EXPECT_EQ(f.At(10, 10).A, 0);   // its rounded corner cuts too
+    EXPECT_EQ(f.At(42, 25).A, 0); // past its right edge
+    EXPECT_EQ(f.At(25, 42).A, 0); // past its bottom edge
+    EXPECT_EQ(f.At(10, 10).A, 0); // its rounded corner cuts too
 
     std::get<ui::BoxCommand>(list.Commands[0]).Clip = 1;
     Frame nested = Draw(list);
@@ -235,19 +239,22 @@ TEST(UiPainter, HalfOpacityHalvesAColourOverBlack)
     ui::BoxCommand box = Box(4, 4, 24, 24, base::Color::Bytes(200, 100, 40));
     box.Opacity = 0.5f;
     list.Commands.push_back(box);
-    Frame f = testgl::Render(32, 32, [&] { Painter().Draw(list); }, 0, 0, 0, 1);
+    Frame f = testgl::Render(
+        32, 32, [&] { Painter().Draw(list); }, 0, 0, 0, 1);
     ExpectColor(f, 16, 16, {100, 50, 20, 255}, 1);
 
     // A background's own alpha multiplies with the opacity.
     std::get<ui::BoxCommand>(list.Commands[0]).Background = base::Color::Bytes(200, 100, 40, 128);
-    Frame both = testgl::Render(32, 32, [&] { Painter().Draw(list); }, 0, 0, 0, 1);
+    Frame both = testgl::Render(
+        32, 32, [&] { Painter().Draw(list); }, 0, 0, 0, 1);
     ExpectColor(both, 16, 16, {50, 25, 10, 255}, 1);
 }
 
 TEST(UiPainter, ImageFillsItsRectangleAndItsTextureGoesWithIt)
 {
     // 2 x 2 pixels: red, green / blue, half-transparent white.
-    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    std::vector<std::uint8_t> px = {255, 0, 0,   255, 0,   255, 0,   255,
+                                    0,   0, 255, 255, 255, 255, 255, 128};
     auto image = std::make_shared<const ui::Image>(2, 2, px);
     ui::DrawList list = Screen(40, 40);
     ui::ImageCommand draw;
@@ -275,13 +282,16 @@ TEST(UiPainter, AScreenOfBoxesAndTextIsOneDrawCallAndEachImageChangeAddsOne)
 {
     ui::DrawList list = Screen(200, 200);
     for (int i = 0; i < 150; ++i) {
-        ui::BoxCommand box = Box(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13, 18, 11, Green);
+        ui::BoxCommand box =
+            Box(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13, 18, 11, Green);
         box.Radii = ui::Corners::All(3);
         box.Border = ui::Sides::All(1);
         box.BorderColors = {Blue, Blue, Blue, Blue};
         list.Commands.push_back(box);
         if (i % 3 == 0)
-            list.Commands.push_back(Text(U"12", 9, Translate(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13)));
+            list.Commands.push_back(
+                Text(U"12", 9,
+                     Translate(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13)));
     }
     Draw(list);
     EXPECT_EQ(Painter().LastStats().DrawCalls, 1);

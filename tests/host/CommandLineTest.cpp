@@ -21,7 +21,8 @@ struct Outcome {
 // Runs the game with `args` under `env` (assignments put before the command).
 Outcome RunGame(const std::string& args, const std::string& env = "")
 {
-    fs::path out = fs::temp_directory_path() / ("tavrel-cli-" + std::to_string(::getpid()) + ".txt");
+    fs::path out =
+        fs::temp_directory_path() / ("tavrel-cli-" + std::to_string(::getpid()) + ".txt");
     std::string command = env + " " + TAVREL_EXE + " " + args + " >" + out.string() + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(out);
@@ -61,9 +62,10 @@ TEST(CommandLine, ExitCodesAndMessages)
         {"--bogus", "", 2, "unknown option --bogus"},
         {"--size 12", "", 2, "WIDTHxHEIGHT"},
         // No video driver at all: a clear message and a failure code, not a crash.
-        {"--frames 1" + prefs, "SDL_VIDEODRIVER=no-such-driver", 1, "tavrel: cannot start the video system"},
-        {"--screenshot " + (folder.Path / "no" / "such" / "folder.png").string() + prefs, Headless, 1,
-         "cannot write"},
+        {"--frames 1" + prefs, "SDL_VIDEODRIVER=no-such-driver", 1,
+         "tavrel: cannot start the video system"},
+        {"--screenshot " + (folder.Path / "no" / "such" / "folder.png").string() + prefs, Headless,
+         1, "cannot write"},
     };
     for (const Case& c : cases) {
         Outcome o = RunGame(c.Args, c.Env);
@@ -77,9 +79,10 @@ TEST(CommandLine, ScreenshotWritesTheFrameAtTheAskedSize)
     TempFolder folder;
     fs::path shot = folder.Path / "shot.png";
     // No display set: the game picks the offscreen driver itself.
-    Outcome o = RunGame("--screenshot " + shot.string() + " --size 300x500 --prefs " +
-                            (folder.Path / "prefs.json").string(),
-                        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    Outcome o =
+        RunGame("--screenshot " + shot.string() + " --size 300x500 --prefs " +
+                    (folder.Path / "prefs.json").string(),
+                "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(o.Code, 0) << o.Output;
     auto image = host::ReadImage(shot);
     ASSERT_TRUE(image);

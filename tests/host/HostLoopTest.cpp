@@ -29,7 +29,7 @@ host::Host& TheHost()
 // A screen with one button 100 x 50 at (40, 300) in a 390 x 844 panel, which records what the
 // host told it.
 class ButtonScreen final : public host::Content {
-public:
+  public:
     ButtonScreen() : panel(TheHost().Font(), TheHost().Clock())
     {
         ui::Element& button = panel.Root().New<ui::Element>("button");
@@ -55,7 +55,10 @@ public:
     bool quitting = false, wantsQuit = false;
 };
 
-Uint32 WindowId() { return SDL_GetWindowID(TheHost().Win().Sdl()); }
+Uint32 WindowId()
+{
+    return SDL_GetWindowID(TheHost().Win().Sdl());
+}
 
 void PushMouse(Uint32 type, int x, int y)
 {
@@ -193,7 +196,9 @@ TEST(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
     auto wallBefore = std::chrono::steady_clock::now();
     auto problem = TheHost().Run(screen, {});
     ASSERT_FALSE(problem);
-    double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore)
+            .count();
     double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
 
     EXPECT_GE(wallMs, 295);

@@ -1,5 +1,5 @@
-#include "host/Host.h"
 #include "host/Options.h"
+#include "host/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ std::string Refusal(const std::vector<std::string>& args)
 
 TEST(Options, ReadsEveryOptionInBothSpellings)
 {
-    host::Options o = Parsed({"--size", "800x600", "--prefs=/tmp/p.json", "--safe-area", "0,44,0,34",
-                              "--frames=3", "--screenshot", "shot.png"});
+    host::Options o = Parsed({"--size", "800x600", "--prefs=/tmp/p.json", "--safe-area",
+                              "0,44,0,34", "--frames=3", "--screenshot", "shot.png"});
     ASSERT_TRUE(o.Size);
     EXPECT_EQ(*o.Size, (host::PixelSize{800, 600}));
     EXPECT_EQ(o.PrefsFile, std::filesystem::path("/tmp/p.json"));
@@ -73,8 +73,8 @@ TEST(Options, RefusesWhatItCannotUseAndSaysWhy)
 TEST(Options, HelpListsEveryOption)
 {
     std::string help = host::UsageText();
-    for (const char* name : {"--help", "--version", "--size WxH", "--prefs FILE", "--safe-area L,T,R,B",
-                             "--frames N", "--screenshot FILE"})
+    for (const char* name : {"--help", "--version", "--size WxH", "--prefs FILE",
+                             "--safe-area L,T,R,B", "--frames N", "--screenshot FILE"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_EQ(host::VersionText().rfind("tavrel ", 0), 0u);
 }
@@ -86,7 +86,7 @@ TEST(SystemLanguage, IsGreekWhenTheFirstLocaleVariableSetStartsWithEl)
         {{{"LANG", "el_GR.UTF-8"}}, true},
         {{{"LC_MESSAGES", "el"}, {"LANG", "en_US.UTF-8"}}, true},
         {{{"LC_ALL", "en_GB.UTF-8"}, {"LANG", "el_GR.UTF-8"}}, false}, // LC_ALL decides
-        {{{"LC_ALL", ""}, {"LANG", "el_GR.UTF-8"}}, true},           // empty counts as unset
+        {{{"LC_ALL", ""}, {"LANG", "el_GR.UTF-8"}}, true},             // empty counts as unset
         {{{"LANG", "sq_AL.UTF-8"}}, false},
         {{{"LANG", "C"}}, false},
         {{}, false},
@@ -96,6 +96,7 @@ TEST(SystemLanguage, IsGreekWhenTheFirstLocaleVariableSetStartsWithEl)
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();
         };
-        EXPECT_EQ(host::SystemLanguageIsGreek(lookup), greek) << (env.empty() ? "(none)" : env.begin()->second);
+        EXPECT_EQ(host::SystemLanguageIsGreek(lookup), greek)
+            << (env.empty() ? "(none)" : env.begin()->second);
     }
 }

@@ -59,8 +59,8 @@ TEST(MixerOutput, MixesOverlappingClipsAtTheirVolumes)
         ASSERT_TRUE(out.IsOpen());
         base::ClipId steady = out.AddClip(std::vector<float>(44100 / 10, 0.4f));
         out.Play(steady, 0.5f);
-        out.Play(steady, 0.5f); // the same clip twice at once adds up
-        out.Play(base::ClipId{99}, 1);  // an unknown clip is ignored
+        out.Play(steady, 0.5f);        // the same clip twice at once adds up
+        out.Play(base::ClipId{99}, 1); // an unknown clip is ignored
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::ifstream in(capture, std::ios::binary);
