@@ -103,3 +103,25 @@ TEST(Label, WrappingLabelGrowsInHeightAtTheWidthLayoutGives)
     ui.panel.Step();
     EXPECT_NEAR(wrapping.LayoutRect().H, line, 1e-3);
 }
+
+TEST(Label, ShrunkInARowItWrapsAtItsShareAndTheRowGrows)
+{
+    uitest::UiFixture ui;
+    Element& row = ui.panel.Root().New<Element>("row");
+    row.Style().Direction = FlexDirection::Row;
+    row.Style().Width = 200;
+    row.Style().AlignItems = Align::FlexStart;
+    Label& a = row.New<Label>("Dritan is thinking about it", "a");
+    Label& b = row.New<Label>("Your turn", "b");
+    ui.panel.Step();
+    float line = TestFont().Metrics(FontFace::Regular, 14).LineHeight;
+    // Both start at their text's width and give up room in proportion to it.
+    float wa = LayOutText(TestFont(), {}, DecodeUtf8(a.Text()), std::nullopt).Width;
+    float wb = LayOutText(TestFont(), {}, DecodeUtf8(b.Text()), std::nullopt).Width;
+    ASSERT_GT(wa + wb, 200);
+    EXPECT_NEAR(a.LayoutRect().W, wa - (wa + wb - 200) * wa / (wa + wb), 1e-3);
+    EXPECT_NEAR(a.LayoutRect().W + b.LayoutRect().W, 200, 1e-3);
+    EXPECT_NEAR(a.LayoutRect().H, line * float(a.Layout(TestFont()).Lines.size()), 1e-3);
+    EXPECT_GE(a.Layout(TestFont()).Lines.size(), 2u);
+    EXPECT_NEAR(row.LayoutRect().H, std::max(a.LayoutRect().H, b.LayoutRect().H), 1e-3);
+}
