@@ -172,36 +172,28 @@ float FlexLayout::FitContentWidth(Element& e, float available)
 void FlexLayout::ResolveItemBox(FlexItem& item)
 {
     const Style& s = *item.St;
-    // Percentages of margins and paddings are of the container's inner width, on all sides.
-    auto margin = [&](Length l, bool& isAuto) {
-        isAuto = l.IsAuto();
-        return l.Resolve(innerW).value_or(0);
+    // One axis: margins, border and padding (their percentages are of the container's inner
+    // width, on all sides), then the size and its limits against that axis's base.
+    auto axis = [&](Length marginStart, Length marginEnd, float borders, Length padStart,
+                    Length padEnd, Length size, Length min, Length max, std::optional<float> base) {
+        auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
+        FlexItem::Axis a;
+        a.MarginStart = marginStart.Resolve(innerW).value_or(0);
+        a.MarginEnd = marginEnd.Resolve(innerW).value_or(0);
+        a.AutoStart = marginStart.IsAuto();
+        a.AutoEnd = marginEnd.IsAuto();
+        a.BorderPadding = borders + pad(padStart) + pad(padEnd);
+        a.Min = std::max(min.Resolve(base).value_or(0), a.BorderPadding);
+        a.Max = max.Resolve(base).value_or(Infinity);
+        a.Definite = size.Resolve(base);
+        return a;
     };
-    bool autoT, autoR, autoB, autoL;
-    float mt = margin(s.Margin.Top, autoT), mr = margin(s.Margin.Right, autoR);
-    float mb = margin(s.Margin.Bottom, autoB), ml = margin(s.Margin.Left, autoL);
-    auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
-    float bpH =
-        s.BorderWidth.Left + s.BorderWidth.Right + pad(s.Padding.Left) + pad(s.Padding.Right);
-    float bpV =
-        s.BorderWidth.Top + s.BorderWidth.Bottom + pad(s.Padding.Top) + pad(s.Padding.Bottom);
-
-    FlexItem::Axis horizontal{ml,
-                              mr,
-                              autoL,
-                              autoR,
-                              bpH,
-                              std::max(s.MinWidth.Resolve(innerW).value_or(0), bpH),
-                              s.MaxWidth.Resolve(innerW).value_or(Infinity),
-                              WidthOf(*item.El).Resolve(innerW)};
-    FlexItem::Axis vertical{mt,
-                            mb,
-                            autoT,
-                            autoB,
-                            bpV,
-                            std::max(s.MinHeight.Resolve(pctBaseH).value_or(0), bpV),
-                            s.MaxHeight.Resolve(pctBaseH).value_or(Infinity),
-                            s.Height.Resolve(pctBaseH)};
+    FlexItem::Axis horizontal =
+        axis(s.Margin.Left, s.Margin.Right, s.BorderWidth.Left + s.BorderWidth.Right,
+             s.Padding.Left, s.Padding.Right, WidthOf(*item.El), s.MinWidth, s.MaxWidth, innerW);
+    FlexItem::Axis vertical =
+        axis(s.Margin.Top, s.Margin.Bottom, s.BorderWidth.Top + s.BorderWidth.Bottom, s.Padding.Top,
+             s.Padding.Bottom, s.Height, s.MinHeight, s.MaxHeight, pctBaseH);
     item.Main = isRow ? horizontal : vertical;
     item.Cross = isRow ? vertical : horizontal;
     if (isReverse) {
