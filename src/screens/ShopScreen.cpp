@@ -1,0 +1,346 @@
+#include "screens/ShopScreen.h"
+
+#include "app/App.h"
+#include "app/UI.h"
+#include "art/Sfx.h"
+#include "state/Lang.h"
+#include "state/Settings.h"
+#include "ui/Text.h"
+
+#include <array>
+#include <string>
+
+namespace screens {
+
+namespace {
+
+namespace UI = app::UI;
+using app::App;
+using state::Lang::Tr;
+using ElementPtr = std::unique_ptr<ui::Element>;
+
+// The selected tab lives as long as the process, never in the preferences store: a new
+// start of the game opens on the point packs.
+int selectedTab = ShopScreen::Points;
+
+struct TabName {
+    std::string_view Sq, En, El;
+};
+constexpr std::array<TabName, 4> TabNames = {{
+    {"Pikë", "Points", "Πόντοι"},
+    {"Letrat", "Cards", "Φύλλα"},
+    {"Tavolinat", "Tables", "Τραπέζια"},
+    {"Avatarët", "Avatars", "Avatar"},
+}};
+
+struct PackInfo {
+    std::string_view Sq, En, El;
+    int Points;
+    // Shown as it stands in every language; nothing is ever charged.
+    std::string_view Price;
+    bool Popular;
+};
+constexpr std::array<PackInfo, 4> Packs = {{
+    {"Fillestar", "Starter", "Αρχάριος", 500, "0,99 €", false},
+    {"Shoku", "Buddy", "Φίλος", 2800, "4,99 €", false},
+    {"Kompania", "Crew", "Παρέα", 6500, "9,99 €", true},
+    {"Mbreti", "King", "Βασιλιάς", 15000, "19,99 €", false},
+}};
+
+constexpr base::Color NoteColor = base::Color::Bytes(157, 179, 168);
+constexpr base::Color RimColor = base::Color::Bytes(140, 100, 50);
+
+std::string_view CategoryOf(int tab)
+{
+    switch (tab) {
+    case ShopScreen::Cards:
+        return "cards";
+    case ShopScreen::Tables:
+        return "tables";
+    default:
+        return "avatars";
+    }
+}
+
+// The upper-case form of one code point, for the scripts the game's texts and names are
+// written in (Latin with its accented letters, Greek with its tonos forms, Cyrillic).
+// Letters without a single-letter capital, and everything else, stay as they are.
+char32_t Upper(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à … þ
+        return c - 32;
+    if (c == 0xFF) // ÿ
+        return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A pairs capital and small letter, capital first, except in the
+        // stretches that start with a lone letter.
+        if (c == 0x131) // dotless ı
+            return U'I';
+        if (c == 0x17F) // long s
+            return U'S';
+        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        const bool pairs = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || oddCapitals;
+        if (pairs && (c % 2 == 1) != oddCapitals)
+            return c - 1;
+        return c;
+    }
+    switch (c) {
+    case 0x3AC: return 0x386; // ά
+    case 0x3AD: return 0x388; // έ
+    case 0x3AE: return 0x389; // ή
+    case 0x3AF: return 0x38A; // ί
+    case 0x3CC: return 0x38C; // ό
+    case 0x3CD: return 0x38E; // ύ
+    case 0x3CE: return 0x38F; // ώ
+    case 0x3C2: return 0x3A3; // final ς
+    default: break;
+    }
+    if (c >= 0x3B1 && c <= 0x3CB) // α … ϋ
+        return c - 32;
+    if (c >= 0x430 && c <= 0x44F) // а … я
+        return c - 32;
+    if (c >= 0x450 && c <= 0x45F) // ѐ … џ
+        return c - 80;
+    return c;
+}
+
+// The first letter of the person's name, in upper case (an avatar's initial).
+std::string Initial(std::string_view name)
+{
+    const std::u32string points = ui::DecodeUtf8(name);
+    if (points.empty())
+        return {};
+    const char32_t first = Upper(points.front());
+    return ui::EncodeUtf8(std::u32string_view(&first, 1));
+}
+
+// A label aligned to the left edge of its card.
+std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c, bool bold)
+{
+    auto label = UI::Text(t, size, c, bold);
+    label->Style().TextAlign = ui::TextAnchor::MiddleLeft;
+    return label;
+}
+
+// A card of the content row: the pack and item cards share their frame, differing in
+// widths, radius, padding and margins.
+ElementPtr CardBody(float w, float radius, bool marked, float markWidth, float padY, float padX,
+                    float marginRight)
+{
+    ElementPtr body = UI::Box(w, -1, UI::Shade, radius);
+    if (marked)
+        UI::Border(*body, markWidth, UI::Gold);
+    else
+        UI::Border(*body, 1, UI::White(0.22f));
+    UI::Pad(*body, padY, padX, padY, padX);
+    body->Style().Margin.Right = marginRight;
+    body->Style().Margin.Bottom = ShopScreen::L() ? 4.0f : 12.0f;
+    return body;
+}
+
+std::string PackToast(int pts)
+{
+    return std::string(Tr("Modaliteti test: u shtuan ", "Test mode: ",
+                          "Δοκιμαστική λειτουργία: προστέθηκαν ")) +
+           UI::GroupDigits(pts) +
+           std::string(Tr(" pikë, pa pagesë.", " points added, no charge.",
+                          " πόντοι, χωρίς χρέωση."));
+}
+
+// Taking a pack grants its points for free (there is no payment path). The balance
+// saturates, so no number of taps can wrap it round.
+void TakePack(int pts)
+{
+    const std::string message = PackToast(pts);
+    App& app = App::I();
+    app.AddPoints(pts);
+    art::Sfx::Play(art::Snd::Win);
+    app.ShowShop();
+    app.Toast(message); // after the rebuild, which would clear it
+}
+
+void EquipItem(const state::Item& it)
+{
+    state::Store::Equip(it);
+    art::Sfx::Play(art::Snd::Card);
+    App::I().ShowShop();
+}
+
+void BuyItem(const state::Item& it)
+{
+    if (std::optional<std::string> refusal = state::Store::TryBuy(it)) {
+        // Nothing changed, so the page stays as it is.
+        art::Sfx::Play(art::Snd::Error);
+        App::I().Toast(*refusal);
+        return;
+    }
+    const std::string message(
+        Tr("U blerë dhe u vendos.", "Purchased and equipped.", "Αγοράστηκε και ενεργοποιήθηκε."));
+    art::Sfx::Play(art::Snd::Win);
+    App::I().ShowShop();
+    App::I().Toast(message);
+}
+
+ElementPtr ContentRow(bool l)
+{
+    ElementPtr row = UI::Row();
+    row->SetName("content");
+    ui::Style& s = row->Style();
+    s.Wrap = l ? ui::FlexWrap::NoWrap : ui::FlexWrap::Wrap;
+    s.AlignItems = ui::Align::FlexStart;
+    s.AlignSelf = ui::Align::Stretch;
+    s.Margin.Top = l ? 10.0f : 16.0f;
+    // In portrait two cards with their right margins need 354 units and the page leaves 350:
+    // reaching into the page's side padding by one card margin lets two stand per line.
+    if (!l)
+        s.Margin.Right = -12.0f;
+    // The single landscape line can be wider than a narrow frame; cut it at the page's edge
+    // rather than letting it run under the screen's border.
+    s.Overflow = ui::OverflowMode::Hidden;
+    return row;
+}
+
+} // namespace
+
+bool ShopScreen::L() { return App::Landscape(); }
+
+int ShopScreen::SelectedTab() { return selectedTab; }
+
+void ShopScreen::SetTab(int tab) { selectedTab = (tab >= Points && tab <= Avatars) ? tab : Avatars; }
+
+std::unique_ptr<ui::Element> ShopScreen::Build()
+{
+    const bool l = L();
+    ElementPtr page = UI::Page(UI::Felt, 20);
+    page->SetName("shop");
+
+    page->Add(UI::BackBar(Tr("Dyqani", "Shop", "Κατάστημα"), [] { App::I().ShowMenu(); },
+                          UI::PointsPill(nullptr)));
+
+    ElementPtr tabs = UI::Row();
+    tabs->SetName("tabs");
+    tabs->Style().Margin.Top = l ? 8.0f : 16.0f;
+    for (int k = 0; k < static_cast<int>(TabNames.size()); ++k) {
+        const TabName& name = TabNames[static_cast<std::size_t>(k)];
+        tabs->Add(UI::Chip(Tr(name.Sq, name.En, name.El), k == selectedTab,
+                           [k] {
+                               SetTab(k);
+                               App::I().ShowShop();
+                           },
+                           36));
+    }
+    page->Add(std::move(tabs));
+
+    ElementPtr content = ContentRow(l);
+    if (selectedTab == Points) {
+        for (const PackInfo& pack : Packs)
+            content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price, pack.Popular));
+    } else {
+        for (const state::Item* it : state::Store::In(CategoryOf(selectedTab)))
+            content->Add(ItemCard(*it));
+    }
+    page->Add(std::move(content));
+
+    page->New().Style().Grow = 1; // keeps the note at the bottom
+
+    auto note = UI::Text(Tr("Pikët përdoren vetëm brenda lojës dhe nuk shndërrohen në para.",
+                            "Points are used only inside the game and cannot be cashed out.",
+                            "Οι πόντοι χρησιμοποιούνται μόνο μέσα στο παιχνίδι και δεν "
+                            "ανταλλάσσονται με χρήματα."),
+                         11, NoteColor, false);
+    note->SetName("note");
+    note->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
+    page->Add(std::move(note));
+    return page;
+}
+
+std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts, std::string_view price,
+                                              bool popular)
+{
+    const bool l = L();
+    ElementPtr body = CardBody(l ? 176.0f : 165.0f, 18, popular, 1.5f, l ? 10.0f : 14.0f, 14, 12);
+    body->SetName("pack");
+
+    std::string title(name);
+    if (popular)
+        title += std::string(" · ") + std::string(Tr("Më i miri", "Best value", "Καλύτερη αξία"));
+    body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, false));
+
+    auto figure = LeftText(UI::GroupDigits(pts), 28, UI::GoldLight, true);
+    figure->Style().Margin.Top = 6.0f;
+    body->Add(std::move(figure));
+    body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, false));
+
+    ElementPtr button = UI::Btn(price, l ? 38.0f : 44.0f, "primary", [pts] { TakePack(pts); });
+    button->Style().Margin.Top = l ? 6.0f : 10.0f;
+    button->Style().AlignSelf = ui::Align::Stretch;
+    body->Add(std::move(button));
+    return body;
+}
+
+std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it)
+{
+    const bool l = L();
+    const bool owned = state::Store::Owns(it);
+    const state::Item* equippedItem = state::Store::Equipped(it.Cat);
+    const bool equipped = equippedItem && equippedItem->Id == it.Id;
+
+    ElementPtr body = CardBody(l ? 148.0f : 165.0f, 16, equipped, 2, 10, 10, l ? 8.0f : 12.0f);
+    body->SetName("item-" + it.Id);
+
+    body->Add(Preview(it, l ? 62.0f : 96.0f));
+
+    auto name = LeftText(it.Name(), 13, UI::Cream, true);
+    name->Style().Margin.Top = 6.0f;
+    name->Style().Margin.Bottom = 6.0f;
+    body->Add(std::move(name));
+
+    const float h = l ? 34.0f : 40.0f;
+    ElementPtr button;
+    if (equipped) {
+        button = UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, "plain", nullptr);
+    } else if (owned) {
+        button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, "outline",
+                         [item = &it] { EquipItem(*item); });
+    } else {
+        const std::string price = UI::GroupDigits(it.Price) + " " + std::string(Tr("pikë", "pts", "πόντ."));
+        button = UI::Btn(price, h, "primary", [item = &it] { BuyItem(*item); });
+    }
+    button->Style().AlignSelf = ui::Align::Stretch;
+    body->Add(std::move(button));
+    return body;
+}
+
+std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
+{
+    ElementPtr frame = UI::Box(-1, h, UI::Black(0.25f), 12);
+    frame->SetName("preview");
+    frame->Style().AlignSelf = ui::Align::Stretch;
+    UI::Center(*frame);
+
+    if (it.Cat == "cards") {
+        frame->Add(UI::CardBack((h - 14) * 0.7f, h - 14, it.A, it.B));
+        return frame;
+    }
+    const float d = h - 12;
+    if (it.Cat == "tables") {
+        ElementPtr wood = UI::Box(d, d, UI::Wood, d / 2);
+        UI::Center(*wood);
+        UI::Border(*wood, 2, RimColor);
+        const float felt = d - 12;
+        wood->Add(UI::Box(felt, felt, it.A, felt / 2));
+        frame->Add(std::move(wood));
+        return frame;
+    }
+    ElementPtr disc = UI::Box(d, d, it.A, d / 2);
+    UI::Center(*disc);
+    UI::Border(*disc, 2, it.B);
+    disc->Add(UI::Text(Initial(state::Settings::DisplayName()), static_cast<float>(static_cast<int>(d * 0.45f)),
+                       it.B, true));
+    frame->Add(std::move(disc));
+    return frame;
+}
+
+} // namespace screens

@@ -1,0 +1,44 @@
+// The shop: point packs, and card backs, table colours and avatar colours to buy with
+// points and equip, one tab at a time.
+#pragma once
+
+#include "state/Store.h"
+#include "ui/Element.h"
+
+#include <memory>
+#include <string_view>
+
+namespace screens {
+
+// Every action that changes something shows the shop again through the app, so the page
+// never updates in place; the selected tab outlives the page and every screen object.
+class ShopScreen {
+public:
+    // The tabs, in the order of their chips.
+    enum Tab : int { Points = 0, Cards = 1, Tables = 2, Avatars = 3 };
+
+    ShopScreen() = default;
+
+    // The whole page on the selected tab.
+    std::unique_ptr<ui::Element> Build();
+
+    // One point-pack card: its name (with the best-value suffix when popular), its points and
+    // a button with its price label that grants the points.
+    static std::unique_ptr<ui::Element> Pack(std::string_view name, int pts, std::string_view price,
+                                             bool popular);
+    // One catalogue item: preview, name, and a buy, equip or equipped button. Its buttons
+    // keep a reference to `it`, as the catalogue's items live for the whole process.
+    static std::unique_ptr<ui::Element> ItemCard(const state::Item& it);
+    // The picture area of an item card, h high and as wide as the card.
+    static std::unique_ptr<ui::Element> Preview(const state::Item& it, float h);
+
+    // The selected tab, kept for the life of the process (0 when it starts). A value outside
+    // 0..3 selects Avatars, whose content the shop shows for any other value anyway.
+    static int SelectedTab();
+    static void SetTab(int tab);
+
+    // Whether the page is built for landscape (the app's orientation).
+    static bool L();
+};
+
+} // namespace screens
