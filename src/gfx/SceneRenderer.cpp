@@ -1,0 +1,493 @@
+#include "gfx/SceneRenderer.h"
+
+#include "gfx/Primitives.h"
+#include "gfx/SceneImage.h"
+#include "gfx/SceneShaders.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace gfx {
+
+namespace {
+
+using sceneshader::MaxLights;
+
+constexpr int MeshIndex(Mesh m)
+{
+    return static_cast<int>(m);
+}
+
+// Half the size of a unit primitive along each local axis.
+glm::vec3 HalfExtent(Mesh m)
+{
+    switch (m) {
+    case Mesh::Cylinder:
+        return {0.5f, 1, 0.5f};
+    case Mesh::Quad:
+        return {0.5f, 0.5f, 0};
+    default:
+        return {0.5f, 0.5f, 0.5f};
+    }
+}
+
+void Grow(glm::vec3& lo, glm::vec3& hi, bool& any, const glm::mat4& world, Mesh m)
+{
+    glm::vec3 half = HalfExtent(m);
+    glm::vec3 centre(world[3]);
+    glm::vec3 extent(0);
+    for (int c = 0; c < 3; ++c)
+        extent += glm::abs(glm::vec3(world[c])) * half[c];
+    if (!any) {
+        lo = centre - extent;
+        hi = centre + extent;
+        any = true;
+        return;
+    }
+    lo = glm::min(lo, centre - extent);
+    hi = glm::max(hi, centre + extent);
+}
+
+std::uint64_t KeyOf(Shading kind, Mesh mesh, int texMode, GLuint texture)
+{
+    return static_cast<std::uint64_t>(kind) << 48 | static_cast<std::uint64_t>(mesh) << 40 |
+           static_cast<std::uint64_t>(texMode) << 32 | texture;
+}
+
+GLuint WhiteTexture(GLenum target)
+{
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(target, id);
+    if (target == GL_TEXTURE_2D)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    else
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     white);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer()
+{
+    for (MeshBuffers& m : meshes) {
+        if (m.Vao != 0)
+            glDeleteVertexArrays(1, &m.Vao);
+        GLuint buffers[] = {m.Vertices, m.Indices};
+        for (GLuint b : buffers)
+            if (b != 0)
+                glDeleteBuffers(1, &b);
+    }
+    if (instanceBuffer != 0)
+        glDeleteBuffers(1, &instanceBuffer);
+    if (shadowFramebuffer != 0)
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+    GLuint textures[] = {shadowTexture, whiteTexture, whiteLayers};
+    for (GLuint t : textures)
+        if (t != 0)
+            glDeleteTextures(1, &t);
+}
+
+void SceneRenderer::Init()
+{
+    lit.Init("scene", sceneshader::LitVertex, sceneshader::LitFragment);
+    depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
+
+    lit.Use();
+    glUniform1i(lit.Uniform("uTexture"), 0);
+    glUniform1i(lit.Uniform("uLayers"), 1);
+    glUniform1i(lit.Uniform("uShadowMap"), 2);
+    litUniforms = {
+        lit.Uniform("uViewProjection"), lit.Uniform("uKind"),         lit.Uniform("uTexMode"),
+        lit.Uniform("uAmbient"),        lit.Uniform("uLightCount"),   lit.Uniform("uLightPosition"),
+        lit.Uniform("uLightDirection"), lit.Uniform("uLightColor"),   lit.Uniform("uLightInner"),
+        lit.Uniform("uShadowLight"),    lit.Uniform("uShadowMatrix"), lit.Uniform("uShadow"),
+        lit.Uniform("uMaxSlope")};
+    depth.Use();
+    glUniform1i(depth.Uniform("uTexture"), 0);
+    glUniform1i(depth.Uniform("uLayers"), 1);
+    depthUniforms = {depth.Uniform("uLightViewProjection"), depth.Uniform("uTexMode")};
+
+    glGenBuffers(1, &instanceBuffer);
+    for (Mesh kind : {Mesh::Cylinder, Mesh::Cube, Mesh::Quad}) {
+        MeshData data = UnitMesh(kind);
+        MeshBuffers& m = meshes[static_cast<std::size_t>(MeshIndex(kind))];
+        glGenVertexArrays(1, &m.Vao);
+        glBindVertexArray(m.Vao);
+        glGenBuffers(1, &m.Vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                     data.Vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Uv)));
+        glGenBuffers(1, &m.Indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        m.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint loc = 3; loc <= 7; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+    }
+    glBindVertexArray(0);
+
+    // The shadow map: depth only, compared in the sampler so that each tap is itself a 2 x 2
+    // filtered test.
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw GlError("scene renderer: the shadow map's framebuffer is incomplete");
+
+    whiteTexture = WhiteTexture(GL_TEXTURE_2D);
+    whiteLayers = WhiteTexture(GL_TEXTURE_2D_ARRAY);
+    glUseProgram(0);
+    CheckGl("scene renderer set-up");
+}
+
+void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
+{
+    if (!IsReady())
+        throw GlError("scene renderer: Draw before Init");
+    stats = {};
+    if (!scene.Exists(scene.MainCamera) || !scene.At(scene.MainCamera).Camera)
+        return;
+    const Camera& camera = *scene.At(scene.MainCamera).Camera;
+    const glm::mat4 cameraWorld = scene.WorldMatrix(scene.MainCamera);
+    const PixelRect view = ViewportPixels(camera, screenWidth, screenHeight);
+    const glm::mat4 viewMatrix = ViewMatrix(cameraWorld);
+    const glm::mat4 viewProjection =
+        ProjectionMatrix(camera, static_cast<float>(view.Width) / static_cast<float>(view.Height)) *
+        viewMatrix;
+
+    Collect(scene, viewMatrix);
+    ShadowSetup shadow = FitShadow();
+    instances.clear();
+    BuildBatches(opaque, false, opaqueBatches);
+    // Far to near, so that each transparent surface blends over what lies behind it.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.Depth > b.Depth; });
+    BuildBatches(transparent, true, transparentBatches);
+    BuildBatches(casters, false, casterBatches);
+    Upload();
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    if (shadow.Light >= 0)
+        DrawShadowMap(shadow);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(view.X, view.Y, view.Width, view.Height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.X, view.Y, view.Width, view.Height);
+    glClearColor(camera.Clear.R, camera.Clear.G, camera.Clear.B, camera.Clear.A);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    lit.Use();
+    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetLightUniforms(scene, shadow);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    DrawBatches(opaqueBatches, litUniforms.Kind, litUniforms.TexMode);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparentBatches, litUniforms.Kind, litUniforms.TexMode);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    stats.Instances = static_cast<int>(opaque.size() + transparent.size());
+}
+
+void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
+{
+    opaque.clear();
+    transparent.clear();
+    casters.clear();
+    lights.clear();
+    anyReceiver = anyCaster = false;
+    scene.Walk([&](const Node& node, const glm::mat4& world) {
+        if (node.Light && node.Light->Enabled && static_cast<int>(lights.size()) < MaxLights)
+            lights.push_back({&*node.Light, glm::vec3(world[3]),
+                              glm::normalize(glm::vec3(world * glm::vec4(0, 0, 1, 0)))});
+        if (node.Shape == Mesh::None || !node.Material)
+            return;
+        const Material& m = *node.Material;
+        Item item;
+        item.Shape = node.Shape;
+        item.Kind = m.Kind;
+        if (m.Texture) {
+            item.TexMode =
+                m.Texture->IsLayer() ? sceneshader::ArrayLayer : sceneshader::PlainTexture;
+            item.Texture = m.Texture->TextureId();
+            item.Data.Extra[0] = static_cast<float>(m.Texture->Layer());
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                item.Data.Rows[r * 4 + c] = world[c][r];
+        item.Data.Color[0] = m.Color.R;
+        item.Data.Color[1] = m.Color.G;
+        item.Data.Color[2] = m.Color.B;
+        item.Data.Color[3] = m.Color.A;
+        const bool receives = node.ReceiveShadows && m.Kind != Shading::Unlit;
+        item.Data.Extra[1] = receives ? 1.0f : 0.0f;
+        item.Depth = (view * world[3]).z;
+        item.Key = KeyOf(item.Kind, item.Shape, item.TexMode, item.Texture);
+        if (receives)
+            Grow(receiverMin, receiverMax, anyReceiver, world, node.Shape);
+        const bool opaqueKind = m.Kind == Shading::Diffuse || m.Kind == Shading::Cutout;
+        if (node.CastShadows && opaqueKind) {
+            Item caster = item;
+            // Only cut-out casters need their picture in the depth pass.
+            if (m.Kind != Shading::Cutout) {
+                caster.TexMode = sceneshader::NoTexture;
+                caster.Texture = 0;
+            }
+            caster.Kind = Shading::Diffuse;
+            caster.Key = KeyOf(caster.Kind, caster.Shape, caster.TexMode, caster.Texture);
+            casters.push_back(caster);
+            Grow(casterMin, casterMax, anyCaster, world, node.Shape);
+        }
+        (m.Kind == Shading::Transparent ? transparent : opaque).push_back(item);
+    });
+}
+
+SceneRenderer::ShadowSetup SceneRenderer::FitShadow() const
+{
+    ShadowSetup s;
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Light& l = *lights[i].Data;
+        if (l.Kind == LightKind::Directional && l.SoftShadows) {
+            s.Light = static_cast<int>(i);
+            break;
+        }
+    }
+    if (s.Light < 0 || !anyCaster || !anyReceiver) {
+        s.Light = -1;
+        return s;
+    }
+    const FrameLight& light = lights[static_cast<std::size_t>(s.Light)];
+    glm::vec3 up = std::abs(light.Direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), light.Direction, up);
+
+    // The map covers what receives shadows, seen from the light; its depth range also
+    // holds every caster. The sides snap outward to a coarse grid so that a card moving
+    // over the table does not resize the map (which would make shadow edges crawl).
+    constexpr float Grid = 0.5f;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    float nearZ = std::numeric_limits<float>::max(), farZ = -nearZ;
+    auto corners = [&](glm::vec3 a, glm::vec3 b, bool sides) {
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 p{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
+            glm::vec3 q(lightView * glm::vec4(p, 1));
+            if (sides) {
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+            nearZ = std::min(nearZ, q.z);
+            farZ = std::max(farZ, q.z);
+        }
+    };
+    corners(receiverMin, receiverMax, true);
+    corners(casterMin, casterMax, false);
+    lo = glm::floor(lo / Grid) * Grid;
+    hi = glm::ceil(hi / Grid) * Grid;
+    nearZ -= 0.1f;
+    farZ += 0.1f;
+    glm::mat4 projection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ);
+    s.ViewProjection = projection * lightView;
+
+    const float width = std::max(hi.x - lo.x, hi.y - lo.y);
+    const float depthRange = farZ - nearZ;
+    const float texelWorld = width / static_cast<float>(ShadowMapSize);
+    s.Strength = light.Data->ShadowStrength;
+    s.Bias = light.Data->ShadowBias * texelWorld / depthRange;
+    // Surfaces steeper than about 80 degrees to the light are treated as silhouettes.
+    s.MaxSlope = 5.67f * width / depthRange;
+    s.Radius = ShadowSoftness / width;
+    return s;
+}
+
+void SceneRenderer::BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out)
+{
+    out.clear();
+    if (!keepOrder)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.Key < b.Key; });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (out.empty() || KeyOf(out.back().Kind, out.back().Shape, out.back().TexMode,
+                                 out.back().Texture) != item.Key)
+            out.push_back({item.Shape, item.Kind, item.TexMode, item.Texture,
+                           static_cast<int>(instances.size()), 0});
+        instances.push_back(item.Data);
+        ++out.back().Count;
+    }
+}
+
+void SceneRenderer::Upload()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (instances.size() > instanceCapacity) {
+        instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    if (!instances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                        instances.data());
+}
+
+void SceneRenderer::DrawShadowMap(const ShadowSetup& shadow)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
+    // light meets.
+    glDisable(GL_CULL_FACE);
+    depth.Use();
+    glUniformMatrix4fv(depthUniforms.LightViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(shadow.ViewProjection));
+    const int before = stats.DrawCalls;
+    DrawBatches(casterBatches, -1, depthUniforms.TexMode);
+    stats.ShadowDrawCalls = stats.DrawCalls - before;
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& list, GLint kindUniform,
+                                GLint texModeUniform)
+{
+    for (const Batch& batch : list) {
+        const MeshBuffers& m = meshes[static_cast<std::size_t>(MeshIndex(batch.Shape))];
+        glBindVertexArray(m.Vao);
+        BindInstances(batch.First);
+        if (kindUniform >= 0)
+            glUniform1i(kindUniform, static_cast<int>(batch.Kind));
+        glUniform1i(texModeUniform, batch.TexMode);
+        if (batch.TexMode == sceneshader::PlainTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, batch.Texture);
+        } else if (batch.TexMode == sceneshader::ArrayLayer) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, batch.Texture);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, m.IndexCount, GL_UNSIGNED_SHORT, nullptr,
+                                batch.Count);
+        ++stats.DrawCalls;
+    }
+}
+
+void SceneRenderer::SetLightUniforms(const Scene& scene, const ShadowSetup& shadow)
+{
+    glUniform3f(litUniforms.Ambient, scene.Ambient.R, scene.Ambient.G, scene.Ambient.B);
+    std::array<glm::vec4, MaxLights> position{}, direction{}, colour{};
+    std::array<float, MaxLights> inner{};
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Light& l = *lights[i].Data;
+        const bool spot = l.Kind == LightKind::Spot;
+        const float half = glm::radians(l.SpotAngle * 0.5f);
+        position[i] = glm::vec4(lights[i].Position, spot ? 1.0f : 0.0f);
+        direction[i] = glm::vec4(lights[i].Direction, spot ? std::cos(half) : -1.0f);
+        colour[i] = glm::vec4(l.Color.R * l.Intensity, l.Color.G * l.Intensity,
+                              l.Color.B * l.Intensity, std::max(l.Range, 1e-3f));
+        // The cone fades over its outer 40 percent, softly as a lamp's edge.
+        inner[i] = spot ? std::cos(half * 0.6f) : 1.0f;
+    }
+    const auto count = static_cast<GLsizei>(MaxLights);
+    glUniform1i(litUniforms.LightCount, static_cast<int>(lights.size()));
+    glUniform4fv(litUniforms.LightPosition, count, glm::value_ptr(position[0]));
+    glUniform4fv(litUniforms.LightDirection, count, glm::value_ptr(direction[0]));
+    glUniform4fv(litUniforms.LightColor, count, glm::value_ptr(colour[0]));
+    glUniform1fv(litUniforms.LightInner, count, inner.data());
+
+    glUniform1i(litUniforms.ShadowLight, shadow.Light);
+    // From clip space [-1, 1] to texture coordinates and depth in [0, 1].
+    glm::mat4 toTexture =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    glm::mat4 shadowMatrix = toTexture * shadow.ViewProjection;
+    glUniformMatrix4fv(litUniforms.ShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    const float texel = 1.0f / static_cast<float>(ShadowMapSize);
+    glUniform4f(litUniforms.Shadow, shadow.Strength, texel, shadow.Bias, shadow.Radius);
+    glUniform1f(litUniforms.MaxSlope, shadow.MaxSlope);
+}
+
+// ES 3.0 has no base instance, so each batch points the instance attributes at its own
+// first instance.
+void SceneRenderer::BindInstances(int first)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto at = [first](std::size_t offset) {
+        return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(Instance) +
+                                             offset);
+    };
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Rows)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, Rows) + 4 * sizeof(float)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, Rows) + 8 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Extra)));
+}
+
+} // namespace gfx

@@ -1,0 +1,119 @@
+// Draws a Scene through its main camera: a soft shadow map for one directional light, then
+// the lit pass, instanced by mesh, shading and picture, then the transparent surfaces.
+#pragma once
+
+#include "gfx/Gl.h"
+#include "gfx/Scene.h"
+#include "gfx/Shader.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+class SceneRenderer {
+  public:
+    // Side of the square shadow map, in texels.
+    static constexpr int ShadowMapSize = 2048;
+    // Radius of the filter that softens shadow edges, in world units.
+    static constexpr float ShadowSoftness = 0.03f;
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Compiles the programs and makes the meshes and the shadow map; the GL context must be
+    // current. Throws GlError when the driver cannot.
+    void Init();
+    bool IsReady() const { return lit.IsReady(); }
+
+    // Draws the scene into the bound framebuffer, a screen of the given size: clears the
+    // camera's viewport to its clear colour and draws into it. Without a main camera it
+    // draws nothing. Throws GlError if used before Init.
+    void Draw(const Scene& scene, int screenWidth, int screenHeight);
+
+    // What the last Draw did, for tests and benchmarks.
+    struct Stats {
+        int DrawCalls = 0;       // every instanced draw, shadow pass included
+        int ShadowDrawCalls = 0; // of which in the shadow pass
+        int Instances = 0;       // meshes drawn in the lit passes
+    };
+    const Stats& LastStats() const { return stats; }
+
+    // The per-instance data as the shaders read it (public for the layout check).
+    struct Instance {
+        float Rows[12]; // rows 0..2 of the model matrix
+        float Color[4];
+        float Extra[4]; // texture layer, receives shadows, unused, unused
+    };
+
+  private:
+    // What can share one instanced draw: the mesh, how it is shaded and the texture bound.
+    struct Item {
+        std::uint64_t Key = 0;
+        float Depth = 0; // along the camera's view, for sorting transparent surfaces
+        Mesh Shape = Mesh::None;
+        Shading Kind = Shading::Diffuse;
+        int TexMode = 0;
+        GLuint Texture = 0;
+        Instance Data;
+    };
+    struct Batch {
+        Mesh Shape;
+        Shading Kind;
+        int TexMode;
+        GLuint Texture;
+        int First, Count;
+    };
+    struct MeshBuffers {
+        GLuint Vao = 0, Vertices = 0, Indices = 0;
+        GLsizei IndexCount = 0;
+    };
+    struct ShadowSetup {
+        int Light = -1; // index among the frame's lights
+        glm::mat4 ViewProjection{1};
+        float Strength = 0, Bias = 0, MaxSlope = 0;
+        float Radius = 0; // of the soft edge, in shadow-map coordinates
+    };
+
+    void Collect(const Scene& scene, const glm::mat4& view);
+    ShadowSetup FitShadow() const;
+    void BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out);
+    void Upload();
+    void DrawShadowMap(const ShadowSetup& shadow);
+    void DrawBatches(const std::vector<Batch>& list, GLint kindUniform, GLint texModeUniform);
+    void SetLightUniforms(const Scene& scene, const ShadowSetup& shadow);
+    void BindInstances(int first);
+
+    Shader lit, depth;
+    // Uniform locations, looked up once.
+    struct LitUniforms {
+        GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
+            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope;
+    } litUniforms{};
+    struct DepthUniforms {
+        GLint LightViewProjection, TexMode;
+    } depthUniforms{};
+    std::array<MeshBuffers, 4> meshes{}; // by Mesh
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint shadowTexture = 0, shadowFramebuffer = 0;
+    GLuint whiteTexture = 0, whiteLayers = 0;
+
+    // The frame being drawn.
+    std::vector<Item> opaque, transparent, casters;
+    std::vector<Batch> opaqueBatches, transparentBatches, casterBatches;
+    std::vector<Instance> instances;
+    struct FrameLight {
+        const Light* Data;
+        glm::vec3 Position, Direction;
+    };
+    std::vector<FrameLight> lights;
+    glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0};
+    bool anyReceiver = false, anyCaster = false;
+    Stats stats;
+};
+
+} // namespace gfx

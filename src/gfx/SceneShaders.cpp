@@ -1,0 +1,194 @@
+#include "gfx/SceneShaders.h"
+
+namespace gfx::sceneshader {
+
+const char* const LitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aExtra;
+
+uniform mat4 uViewProjection;
+
+out highp vec3 vWorld;
+out mediump vec3 vNormal;
+out mediump vec2 vUv;
+out lowp vec4 vColor;
+flat out mediump float vLayer;
+flat out lowp float vReceive;
+
+void main()
+{
+    mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    // Scales are far from uniform (a disc 8.4 across and 0.05 thick): normals need the
+    // inverse transpose.
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vLayer = aExtra.x;
+    vReceive = aExtra.y;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const LitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+precision mediump sampler2DArray;
+
+in highp vec3 vWorld;
+in mediump vec3 vNormal;
+in mediump vec2 vUv;
+in lowp vec4 vColor;
+flat in mediump float vLayer;
+flat in lowp float vReceive;
+
+uniform int uKind;    // gfx::Shading
+uniform int uTexMode; // sceneshader::TexMode
+uniform sampler2D uTexture;
+uniform sampler2DArray uLayers;
+uniform sampler2DShadow uShadowMap;
+
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];  // xyz; w: 0 directional, 1 spot
+uniform vec4 uLightDirection[4]; // the way it shines; w: cosine of the cone's half angle
+uniform vec4 uLightColor[4];     // colour times intensity; w: range
+uniform float uLightInner[4];    // cosine of the angle where the cone starts to fade
+
+uniform int uShadowLight;   // the light whose shadow map is bound, -1 for none
+uniform mat4 uShadowMatrix; // world to shadow-map coordinates in [0, 1]
+uniform vec4 uShadow;       // strength, texel size, constant depth bias, filter radius
+uniform float uMaxSlope;    // depth per shadow-map unit beyond which a slope is a silhouette
+
+out vec4 fragColor;
+
+const vec2 Taps[16] = vec2[16](
+    vec2(-0.94201624, -0.39906216), vec2(0.94558609, -0.76890725), vec2(-0.09418410, -0.92938870),
+    vec2(0.34495938, 0.29387760), vec2(-0.91588581, 0.45771432), vec2(-0.81544232, -0.87912464),
+    vec2(-0.38277543, 0.27676845), vec2(0.97484398, 0.75648379), vec2(0.44323325, -0.97511554),
+    vec2(0.53742981, -0.47373420), vec2(-0.26496911, -0.41893023), vec2(0.79197514, 0.19090188),
+    vec2(-0.24188840, 0.99706507), vec2(-0.81409955, 0.91437590), vec2(0.19984126, 0.78641367),
+    vec2(0.14383161, -0.14100790));
+
+// How much of the shadow-casting light reaches this point: 1 in light, 0 in full shadow.
+// The depth of each tap follows the receiving surface's plane (from the screen-space
+// derivatives), so a wide filter on a slanted floor does not shadow the floor itself.
+float Visibility(vec3 p, vec2 slope)
+{
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    float texel = uShadow.y;
+    float bias = uShadow.z + (abs(slope.x) + abs(slope.y)) * texel;
+    float sum = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        vec2 offset = Taps[i] * uShadow.w;
+        sum += texture(uShadowMap, vec3(p.xy + offset, p.z + dot(slope, offset) - bias));
+    }
+    return sum / 16.0;
+}
+
+void main()
+{
+    // Derivatives first, while every fragment of the quad still runs.
+    vec3 shadowPoint = (uShadowMatrix * vec4(vWorld, 1.0)).xyz;
+    vec3 dx = dFdx(shadowPoint);
+    vec3 dy = dFdy(shadowPoint);
+    float det = dx.x * dy.y - dx.y * dy.x;
+    vec2 slope = vec2(0.0);
+    if (abs(det) > 1e-14)
+        slope = vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det;
+    slope = clamp(slope, vec2(-uMaxSlope), vec2(uMaxSlope));
+
+    vec4 albedo = vColor;
+    if (uTexMode == 1)
+        albedo *= texture(uTexture, vUv);
+    else if (uTexMode == 2)
+        albedo *= texture(uLayers, vec3(vUv, vLayer));
+    if (uKind == 1 && albedo.a < 0.5)
+        discard;
+    if (uKind == 3) {
+        fragColor = vec4(albedo.rgb, 1.0);
+        return;
+    }
+
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount)
+            break;
+        vec3 toLight;
+        float fade = 1.0;
+        if (uLightPosition[i].w < 0.5) {
+            toLight = -uLightDirection[i].xyz;
+        } else {
+            vec3 d = uLightPosition[i].xyz - vWorld;
+            float dist = length(d);
+            toLight = d / max(dist, 1e-4);
+            float r = dist / uLightColor[i].w;
+            float edge = clamp(1.0 - r * r * r * r, 0.0, 1.0);
+            fade = edge * edge / (1.0 + 25.0 * r * r);
+            fade *= smoothstep(uLightDirection[i].w, uLightInner[i], dot(-toLight, uLightDirection[i].xyz));
+        }
+        float lambert = max(dot(n, toLight), 0.0);
+        if (i == uShadowLight && vReceive > 0.5 && lambert > 0.0)
+            fade *= mix(1.0, Visibility(shadowPoint, slope), uShadow.x);
+        light += uLightColor[i].rgb * lambert * fade;
+    }
+    fragColor = vec4(albedo.rgb * light, uKind == 2 ? albedo.a : 1.0);
+}
+)";
+
+const char* const DepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 7) in vec4 aExtra;
+
+uniform mat4 uLightViewProjection;
+
+out mediump vec2 vUv;
+flat out mediump float vLayer;
+
+void main()
+{
+    mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+    vUv = aUv;
+    vLayer = aExtra.x;
+    gl_Position = uLightViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+// Cut-out casters let light through where their picture is transparent.
+const char* const DepthFragment = R"(#version 300 es
+precision mediump float;
+precision mediump sampler2DArray;
+
+in mediump vec2 vUv;
+flat in mediump float vLayer;
+
+uniform int uTexMode;
+uniform sampler2D uTexture;
+uniform sampler2DArray uLayers;
+
+void main()
+{
+    float alpha = 1.0;
+    if (uTexMode == 1)
+        alpha = texture(uTexture, vUv).a;
+    else if (uTexMode == 2)
+        alpha = texture(uLayers, vec3(vUv, vLayer)).a;
+    if (alpha < 0.5)
+        discard;
+}
+)";
+
+} // namespace gfx::sceneshader

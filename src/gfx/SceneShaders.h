@@ -1,0 +1,22 @@
+// The scene renderer's GLSL sources: the lit pass and the shadow map's depth pass.
+#pragma once
+
+namespace gfx::sceneshader {
+
+// The lit shader's uKind takes the values of gfx::Shading; both programs read a batch's
+// picture as uTexMode says.
+enum TexMode { NoTexture = 0, PlainTexture = 1, ArrayLayer = 2 };
+
+// Lights the lit shader takes at once.
+inline constexpr int MaxLights = 4;
+// Points of the filter that softens the shadow's edge.
+inline constexpr int ShadowTaps = 16;
+
+// Instance attributes (both programs): rows 0..2 of the model matrix at locations 3..5,
+// colour at 6, extra (x: texture layer, y: 1 when shadows fall on it) at 7.
+extern const char* const LitVertex;
+extern const char* const LitFragment;
+extern const char* const DepthVertex;
+extern const char* const DepthFragment;
+
+} // namespace gfx::sceneshader

@@ -1,0 +1,275 @@
+// The 3D cards: played groups and their flights, the computer seats' fans, the turn marker.
+#include "table3d/Table3D.h"
+
+#include "base/Device.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace table3d {
+
+namespace {
+
+// The remainder of a by m, never negative.
+int Mod(int a, int m) { return ((a % m) + m) % m; }
+
+// Height of the pile entry at index idx: each later entry lies 0.022 higher.
+float PileHeight(int idx) { return 0.0645f + 0.022f * static_cast<float>(idx); }
+
+} // namespace
+
+gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp, float scale)
+{
+    gfx::NodeRef card = scene.Create("card", parent);
+    scene.At(card).Scale = glm::vec3(scale);
+    gfx::NodeRef body = scene.Create("body", card);
+    if (!faceUp)
+        scene.At(body).Rotation = gfx::Euler(180, 0, 0);
+
+    // Only the edge slab casts a shadow: the quads lie on it, and their cut corners would
+    // only blur its outline.
+    gfx::MaterialPtr front = face ? FaceMat(*face) : BackMat();
+    gfx::NodeRef top = Prim(gfx::Mesh::Quad, body, front, {0, 0.0135f, 0}, {CW, CH, 1});
+    scene.At(top).Rotation = gfx::Euler(90, 0, 0); // faces up, the picture's top toward +z
+    scene.At(top).CastShadows = false;
+    gfx::NodeRef bottom = Prim(gfx::Mesh::Quad, body, BackMat(), {0, -0.0135f, 0}, {CW, CH, 1});
+    scene.At(bottom).Rotation = gfx::Euler(-90, 0, 0); // faces down
+    scene.At(bottom).CastShadows = false;
+    Prim(gfx::Mesh::Cube, body, edgeMat, {0, 0, 0}, {0.95f * CW, TH, 0.96f * CH});
+    return card;
+}
+
+void Table3D::Sync(const Pile& pile, bool animate)
+{
+    if (!alive)
+        return;
+    auto inPile = [&pile](const std::shared_ptr<const game::Played>& p) {
+        return std::find(pile.begin(), pile.end(), p) != pile.end();
+    };
+    // 1. Groups whose entry left the pile go, with their flights.
+    for (std::size_t i = groups.size(); i-- > 0;) {
+        Group& g = groups[i];
+        if (inPile(g.P))
+            continue;
+        if (g.Tween)
+            std::erase(tws, g.Tween);
+        scene.Destroy(g.Go);
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // 2. New entries get a group; moved ones go to their new height.
+    const int last = static_cast<int>(pile.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const auto& entry = pile[static_cast<std::size_t>(i)];
+        if (!entry)
+            continue;
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.P == entry; });
+        if (found == groups.end()) {
+            AddGroup(entry, i, animate && i == last);
+            continue;
+        }
+        if (found->Idx == i)
+            continue;
+        found->Idx = i;
+        if (found->Tween) {
+            found->Tween->P1.y = PileHeight(i);
+        } else if (scene.Exists(found->Go)) {
+            glm::vec3 p = scene.WorldPosition(found->Go);
+            scene.SetWorldPose(found->Go, {p.x, PileHeight(i), p.z}, scene.WorldRotation(found->Go));
+        }
+    }
+}
+
+void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate)
+{
+    const std::vector<game::Card>& cards = p->Combo.Cards;
+    const int n = static_cast<int>(cards.size());
+    gfx::NodeRef grp = scene.Create("grp", root);
+
+    // The fan: 0.66 apart until it would pass 5.1 units, 2.5 degrees more per card, later
+    // cards a little higher.
+    const float f = n >= 2 ? std::min(5.1f / static_cast<float>(n - 1), 0.66f) : 0.0f;
+    for (int k = 0; k < n; ++k) {
+        gfx::NodeRef card = MakeCard(grp, cards[static_cast<std::size_t>(k)], true, 1);
+        const float u = static_cast<float>(k) - static_cast<float>(n - 1) / 2;
+        scene.At(card).Position = {f * u, 0.004f * static_cast<float>(k), 0};
+        scene.At(card).Rotation = gfx::Yaw(2.5f * u);
+    }
+
+    // The scatter depends only on the pile index and the first card, so the same pile
+    // rebuilt lands on the same spots.
+    const int key = 13 * idx + 7 * (n > 0 ? cards.front().Id() : 0) + 5;
+    const float jitter = static_cast<float>(Mod(37 * key, 25) - 12);
+    const glm::vec3 rest{static_cast<float>(Mod(53 * key, 31) - 15) * 0.035f, PileHeight(idx),
+                         static_cast<float>(Mod(29 * key, 21) - 10) * 0.035f};
+    const glm::quat restRotation = gfx::Yaw(jitter);
+
+    groups.push_back({p, grp, idx, nullptr});
+    if (!animate) {
+        scene.SetWorldPose(grp, rest, restRotation);
+        return;
+    }
+    const float turnFrom = p->Seat == 1 ? -70.0f : p->Seat == 3 ? 70.0f : 35.0f;
+    auto flight = std::make_shared<Tw>();
+    flight->T = grp;
+    flight->P0 = SeatOrigin(p->Seat);
+    flight->P1 = rest;
+    flight->R0 = gfx::Yaw(turnFrom + jitter);
+    flight->R1 = restRotation;
+    flight->Start = Now();
+    flight->Dur = 0.42;
+    flight->Arc = 0.9f;
+    scene.SetWorldPose(grp, flight->P0, flight->R0);
+    groups.back().Tween = flight;
+    tws.push_back(flight);
+}
+
+glm::vec3 Table3D::SeatDir(int seat)
+{
+    switch (seat) {
+    case 1:
+        return {-1, 0, 0};
+    case 2:
+        return {0, 0, 1};
+    case 3:
+        return {1, 0, 0};
+    default:
+        return {0, 0, -1};
+    }
+}
+
+glm::vec3 Table3D::SeatOrigin(int seat) const
+{
+    switch (seat) {
+    case 0: {
+        // Where the person's hand shows on screen: 20 % up from the bottom, centred, on the
+        // plane 0.9 above the table.
+        const glm::vec3 fallback{0, 1, -4.2f};
+        if (!scene.Exists(cam) || !scene.At(cam).Camera)
+            return fallback;
+        gfx::Ray ray = gfx::ScreenRay(*scene.At(cam).Camera, scene.WorldMatrix(cam),
+                                      {0.5f * static_cast<float>(sw), 0.2f * static_cast<float>(sh)}, sw, sh);
+        if (std::abs(ray.Direction.y) < 0.001f)
+            return fallback;
+        const float along = (0.9f - ray.Origin.y) / ray.Direction.y;
+        return along < 0 ? fallback : ray.Origin + along * ray.Direction;
+    }
+    case 1:
+        return {-3.15f, 0.9f, 0};
+    case 2:
+        return {0, 0.9f, 3.15f};
+    case 3:
+        return {3.15f, 0.9f, 0};
+    default:
+        return {0, 0.9f, -3.15f};
+    }
+}
+
+void Table3D::SetHand(int seat, int n)
+{
+    if (!alive || seat < 1 || seat > 3)
+        return;
+    const auto s = static_cast<std::size_t>(seat);
+    if (handN[s] == n)
+        return;
+    handN[s] = n;
+    for (gfx::NodeRef card : hands[s])
+        scene.Destroy(card);
+    hands[s].clear();
+    if (n <= 0)
+        return;
+
+    // A curved fan just inside the seat's side: at most 0.42 apart and 3.2 long, its ends
+    // drawn toward the centre, each card turned 3 degrees from its neighbour.
+    const glm::vec3 dir = SeatDir(seat);
+    const glm::vec3 tangent = seat == 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+    const float g = n >= 2 ? std::min(3.2f / static_cast<float>(n - 1), 0.42f) : 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float u = static_cast<float>(i) - static_cast<float>(n - 1) / 2;
+        const float bend = 0.012f * u * u;
+        gfx::NodeRef card = MakeCard(root, std::nullopt, false, 0.72f);
+        const glm::vec3 position{2.436f * dir.x + tangent.x * g * u - dir.x * bend, 0.062f + 0.004f * static_cast<float>(i),
+                                 2.436f * dir.z + tangent.z * g * u - dir.z * bend};
+        const float yaw = seat == 1 ? 90 + 3 * u : seat == 2 ? -3 * u : 90 - 3 * u;
+        scene.SetWorldPose(card, position, gfx::Yaw(yaw));
+        hands[s].push_back(card);
+    }
+}
+
+void Table3D::SetTurn(int seat)
+{
+    if (!alive || !scene.Exists(turn))
+        return;
+    turnSeat = seat;
+    gfx::Node& marker = scene.At(turn);
+    if (seat < 0) {
+        marker.Active = false;
+        return;
+    }
+    // Just inside the rail in front of the seat.
+    constexpr float Near = 3.612f;
+    switch (seat) {
+    case 1:
+        marker.Position = {-Near, 0.062f, 0};
+        break;
+    case 2:
+        marker.Position = {0, 0.062f, Near};
+        break;
+    case 3:
+        marker.Position = {Near, 0.062f, 0};
+        break;
+    default:
+        marker.Position = {0, 0.062f, -Near};
+        break;
+    }
+    marker.Active = true;
+}
+
+void Table3D::Update()
+{
+    if (!alive)
+        return;
+    const double now = Now();
+    if (base::Device().ScreenWidth != sw || base::Device().ScreenHeight != sh)
+        Layout();
+    if (scene.Exists(turn) && scene.At(turn).Active) {
+        const float a = 1.15f + 0.18f * static_cast<float>(std::sin(5 * now));
+        scene.At(turn).Scale = {a, 0.002f, a};
+    }
+    MoveFlights(now);
+}
+
+void Table3D::MoveFlights(double now)
+{
+    auto land = [this](const std::shared_ptr<Tw>& flight) {
+        for (Group& g : groups)
+            if (g.Tween == flight)
+                g.Tween = nullptr;
+    };
+    for (std::size_t i = tws.size(); i-- > 0;) {
+        const std::shared_ptr<Tw> flight = tws[i];
+        if (!scene.Exists(flight->T)) {
+            land(flight);
+            tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const float t = flight->Dur > 0 ? static_cast<float>(std::clamp((now - flight->Start) / flight->Dur, 0.0, 1.0)) : 1;
+        const float e = t * t * (3 - 2 * t);
+        // The arc follows the linear time, so its top is at mid-flight.
+        glm::vec3 position = flight->P0 + (flight->P1 - flight->P0) * e;
+        position.y += std::sin(glm::pi<float>() * t) * flight->Arc;
+        scene.SetWorldPose(flight->T, position, glm::slerp(flight->R0, flight->R1, e));
+        if (t >= 1) {
+            land(flight);
+            tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+bool Table3D::Animating() const
+{
+    return alive && (!tws.empty() || (scene.Exists(turn) && scene.At(turn).Active));
+}
+
+} // namespace table3d

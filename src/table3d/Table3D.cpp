@@ -1,0 +1,253 @@
+// The static scene: the table, its lights, the camera, the materials and the teardown.
+#include "table3d/Table3D.h"
+
+#include "art/Brand.h"
+#include "art/CardTex.h"
+#include "base/Device.h"
+#include "state/Store.h"
+#include "table3d/GlTextures.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace table3d {
+
+namespace {
+
+gfx::MaterialPtr Diff(base::Color c) { return std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Diffuse, c, {}}); }
+
+gfx::MaterialPtr Diff(int r, int g, int b) { return Diff(base::Color::Bytes(r, g, b)); }
+
+gfx::MaterialPtr Cut(const art::TexturePtr& texture)
+{
+    return std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Cutout, {1, 1, 1, 1}, SceneImageOf(texture)});
+}
+
+// A felt ring's colour: each channel of the felt scaled by `k`, plus 0.01, at most 1.
+base::Color Lighter(base::Color felt, float k)
+{
+    auto channel = [k](float c) { return std::min(c * k + 0.01f, 1.0f); };
+    return {channel(felt.R), channel(felt.G), channel(felt.B), 1};
+}
+
+// The studio's light logo when there is one, else the drawn emblem, as a texture; the
+// alpha it is laid on the felt with; and its height per unit of width.
+struct LogoPicture {
+    art::TexturePtr Texture;
+    float Alpha;
+    float Aspect;
+};
+
+LogoPicture Logo()
+{
+    art::Brand::ImagePtr image = art::Brand::LightLogo();
+    const float alpha = image ? 0.5f : 0.35f;
+    if (!image)
+        image = art::Brand::Emblem();
+    // Brand's images are stored top row first; art's pixels bottom row first, which is how
+    // the quad maps them upright.
+    art::Pixels px(image->Width(), image->Height());
+    const std::uint8_t* src = image->Pixels().data();
+    for (int y = 0; y < px.H; ++y)
+        for (int x = 0; x < px.W; ++x) {
+            const std::uint8_t* p = src + (static_cast<std::size_t>(y) * static_cast<std::size_t>(px.W) + x) * 4;
+            px.At(x, y) = {p[0], p[1], p[2], p[3]};
+        }
+    const float aspect = static_cast<float>(std::max(px.H, 1)) / static_cast<float>(std::max(px.W, 1));
+    return {art::MakeTexture(px, art::Sampling{true, true, 4}), alpha, aspect};
+}
+
+} // namespace
+
+Table3D::Table3D(gfx::Scene& s, const base::Clock& c) : scene(s), clock(c) {}
+
+std::unique_ptr<Table3D> Table3D::Create(gfx::Scene& scene, const base::Clock& clock)
+{
+    std::unique_ptr<Table3D> table(new Table3D(scene, clock));
+    table->self = scene.Create("Table3D");
+    table->Init();
+    return table;
+}
+
+Table3D::~Table3D() { Destroy3D(); }
+
+double Table3D::Now() const { return clock.NowMs() / 1000.0; }
+
+void Table3D::Init()
+{
+    root = scene.Create("Table3DRoot");
+    cam = scene.MainCamera;
+    if (!scene.Exists(cam) || !scene.At(cam).Camera) {
+        cam = scene.Create("Camera3D");
+        scene.At(cam).Camera = gfx::Camera{};
+        scene.MainCamera = cam;
+    }
+    for (gfx::NodeRef light : scene.Lights()) {
+        gfx::Light& l = *scene.At(light).Light;
+        if (l.Enabled) {
+            l.Enabled = false;
+            disabled.push_back(light);
+        }
+    }
+    scene.Ambient = {0.52f, 0.52f, 0.55f, 1};
+    BuildTable();
+    BuildLights();
+    edgeMat = Diff(226, 216, 190);
+    Layout();
+}
+
+gfx::NodeRef Table3D::Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material, glm::vec3 position,
+                           glm::vec3 scale)
+{
+    static constexpr const char* Names[] = {"", "Cylinder", "Cube", "Quad"};
+    gfx::NodeRef node = scene.Create(Names[static_cast<int>(type)], parent);
+    gfx::Node& n = scene.At(node);
+    n.Shape = type;
+    n.Material = std::move(material);
+    n.Position = position;
+    n.Scale = scale;
+    return node;
+}
+
+void Table3D::BuildTable()
+{
+    using gfx::Mesh;
+    const base::Color felt = state::Store::TableFelt();
+    Prim(Mesh::Cylinder, root, Diff(74, 48, 24), {0, -0.05f, 0}, {9.5f, 0.05f, 9.5f});
+    Prim(Mesh::Cylinder, root, Diff(felt), {0, 0.025f, 0}, {8.4f, 0.025f, 8.4f});
+    // Three rings, each lighter and 0.004 higher than the one below: a lighter centre.
+    const float ringScale[] = {0.82f, 0.6f, 0.38f};
+    const float ringLight[] = {1.07f, 1.14f, 1.22f};
+    for (int i = 0; i < 3; ++i) {
+        float d = 2 * R * ringScale[i];
+        Prim(Mesh::Cylinder, root, Diff(Lighter(felt, ringLight[i])), {0, 0.025f + 0.004f * (i + 1), 0},
+             {d, 0.025f, d});
+    }
+
+    LogoPicture logo = Logo();
+    auto logoMat = std::make_shared<gfx::Material>(
+        gfx::Material{gfx::Shading::Transparent, {1, 1, 1, logo.Alpha}, SceneImageOf(logo.Texture)});
+    gfx::NodeRef quad = Prim(Mesh::Quad, root, logoMat, {0, 0.07f, 0}, {3, 3 * logo.Aspect, 1});
+    scene.At(quad).Rotation = gfx::Euler(90, 0, 0); // face up, the picture's top toward +z
+    scene.At(quad).CastShadows = scene.At(quad).ReceiveShadows = false;
+
+    auto markerMat =
+        std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Unlit, base::Color::Bytes(255, 214, 120), {}});
+    turn = Prim(Mesh::Cylinder, root, markerMat, {0, 0.062f, -3.612f}, {1.2f, 0.002f, 1.2f});
+    scene.At(turn).CastShadows = scene.At(turn).ReceiveShadows = false;
+    scene.At(turn).Active = false;
+
+    // 60 blocks around the rim, each turned so its long side runs along the circle: the
+    // dark rail overlaps into one rim; the gold inlay is a thin line just inside it.
+    gfx::MaterialPtr rail = Diff(46, 30, 18);
+    gfx::MaterialPtr inlay = Diff(227, 182, 92);
+    for (int i = 0; i < 60; ++i) {
+        float theta = static_cast<float>(i) * glm::two_pi<float>() / 60;
+        glm::quat yaw = gfx::Yaw(-(static_cast<float>(i) * 6 + 90));
+        gfx::NodeRef block = Prim(Mesh::Cube, root, rail, {4.4f * std::cos(theta), 0.1f, 4.4f * std::sin(theta)},
+                                  {0.62f, 0.22f, 0.36f});
+        scene.At(block).Rotation = yaw;
+        gfx::NodeRef line = Prim(Mesh::Cube, root, inlay, {4.18f * std::cos(theta), 0.054f, 4.18f * std::sin(theta)},
+                                 {0.5f, 0.008f, 0.05f});
+        scene.At(line).Rotation = yaw;
+    }
+}
+
+void Table3D::BuildLights()
+{
+    gfx::NodeRef sun = scene.Create("Sun", root);
+    scene.At(sun).Rotation = gfx::Euler(58, -22, 0);
+    gfx::Light& s = scene.At(sun).Light.emplace();
+    s.Kind = gfx::LightKind::Directional;
+    s.Color = {1, 0.97f, 0.92f, 1};
+    s.Intensity = 0.8f;
+    s.SoftShadows = true;
+    s.ShadowStrength = 0.55f;
+    s.ShadowBias = 0.03f;
+
+    gfx::NodeRef spot = scene.Create("Spot", root);
+    scene.At(spot).Position = {0, 9, -0.5f};
+    scene.At(spot).Rotation = gfx::Euler(90, 0, 0); // straight down
+    gfx::Light& p = scene.At(spot).Light.emplace();
+    p.Kind = gfx::LightKind::Spot;
+    p.Color = {1, 0.93f, 0.8f, 1};
+    p.Intensity = 1.5f;
+    p.Range = 30;
+    p.SpotAngle = 70;
+    p.SoftShadows = false;
+}
+
+void Table3D::Layout()
+{
+    if (!alive)
+        return;
+    sw = base::Device().ScreenWidth;
+    sh = base::Device().ScreenHeight;
+    if (!scene.Exists(cam) || !scene.At(cam).Camera)
+        return;
+    gfx::Camera& c = *scene.At(cam).Camera;
+    c.Clear = state::Store::TableDark();
+    c.FieldOfView = 48;
+    c.Near = 0.3f;
+    c.Far = 90;
+    c.Viewport = {0, 0, 1, 1};
+
+    // Keep a half-width of 5 units (4.8 and a 4 % margin) across the screen; a landscape
+    // screen keeps the whole table in its height instead. The aim slides toward the person
+    // by 4 % (8 % in landscape) of the visible height, so the near rail is not cut off.
+    constexpr float t = 0.4452287f;  // tan 24 degrees, half the field of view
+    constexpr float s = 0.86602545f; // sin 60 degrees
+    const bool landscape = sw > sh;
+    // Deviation: a screen 0 pixels wide counts as 1 wide, as the height does, so the
+    // distance never divides by zero.
+    const float aspect = static_cast<float>(std::max(sw, 1)) / static_cast<float>(std::max(sh, 1));
+    float d = 4.8f / (aspect * t * 0.96f);
+    if (landscape)
+        d = std::max(d, 15.0590315f);
+    const float k = landscape ? 0.08f : 0.04f;
+    const float aimZ = -k * (2 * d * t) / s;
+    const glm::vec3 aim{0, 0, aimZ};
+    const glm::vec3 eye{0, s * d, aimZ - 0.5f * d};
+    scene.SetWorldPose(cam, eye, glm::quatLookAtLH(glm::normalize(aim - eye), glm::vec3(0, 1, 0)));
+}
+
+gfx::MaterialPtr Table3D::FaceMat(game::Card c)
+{
+    gfx::MaterialPtr& slot = faceMats[c.Id()];
+    if (!slot)
+        slot = Cut(art::CardTex::Face(c));
+    return slot;
+}
+
+gfx::MaterialPtr Table3D::BackMat()
+{
+    const state::Item* item = state::Store::Equipped("cards");
+    const std::string id = item ? item->Id : std::string();
+    if (!backMat || backMatId != id) {
+        backMat = Cut(art::CardTex::Back());
+        backMatId = id;
+    }
+    return backMat;
+}
+
+void Table3D::Destroy3D()
+{
+    if (!alive)
+        return;
+    for (gfx::NodeRef light : disabled)
+        if (scene.Exists(light) && scene.At(light).Light)
+            scene.At(light).Light->Enabled = true;
+    disabled.clear();
+    scene.Destroy(root);
+    scene.Destroy(self);
+    groups.clear();
+    tws.clear();
+    for (auto& hand : hands)
+        hand.clear();
+    alive = false;
+}
+
+} // namespace table3d

@@ -1,0 +1,140 @@
+// The lit 3D table behind the table screen: the wooden table with its felt, rings, emblem,
+// rail and inlay, two lights and the camera; the played groups that fly in from their
+// seats, the computer seats' hands as fans of backs, and the pulsing turn marker.
+#pragma once
+
+#include "base/Clock.h"
+#include "game/Card.h"
+#include "game/TavrelGame.h"
+#include "gfx/Scene.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace table3d {
+
+inline constexpr float R = 4.2f;        // felt radius
+inline constexpr float CW = 1.1f;       // card width
+inline constexpr float CH = 1.62f;      // card length
+inline constexpr float TH = 0.025f;     // card thickness
+inline constexpr float FeltTop = 0.05f; // height of the felt surface
+
+using Pile = std::vector<std::shared_ptr<const game::Played>>;
+
+// One table screen's 3D view, editing a scene that the app's renderer draws. y is up, the
+// table's centre is the origin, the person sits on the -z side and the camera looks
+// toward +z; seat 1 sits at -x, seat 2 at +z, seat 3 at +x.
+class Table3D {
+public:
+    // One flight of an object, in world coordinates; times in seconds on the frame clock.
+    struct Tw {
+        gfx::NodeRef T;
+        glm::vec3 P0{0}, P1{0};
+        glm::quat R0{1, 0, 0, 0}, R1{1, 0, 0, 0};
+        double Start = 0;
+        double Dur = 0;
+        float Arc = 0; // height of the arc at mid-flight
+    };
+
+    // One pile entry on the table.
+    struct Group {
+        std::shared_ptr<const game::Played> P; // compared by identity
+        gfx::NodeRef Go;                       // "grp", parent of the group's cards
+        int Idx = 0;                           // index in the pile when last synchronised
+        std::shared_ptr<Tw> Tween;             // the running flight, none once landed
+    };
+
+    // Builds the table, its lights and materials in `scene` and places the camera for the
+    // screen size of base::Device(). Colours come from the equipped table and card back.
+    // Both references must outlive the component.
+    static std::unique_ptr<Table3D> Create(gfx::Scene& scene, const base::Clock& clock);
+    // Tears the scene down if Destroy3D has not.
+    ~Table3D();
+    Table3D(const Table3D&) = delete;
+    Table3D& operator=(const Table3D&) = delete;
+
+    // Places the camera for the current screen size (and the equipped table's dark colour).
+    void Layout();
+    // Takes everything this component built out of the scene and switches back on the
+    // lights it switched off. Every later call does nothing.
+    void Destroy3D();
+
+    // The cut-out material of a card's face, made once per card.
+    gfx::MaterialPtr FaceMat(game::Card c);
+    // The cut-out material of the equipped card back, made again when another is equipped.
+    gfx::MaterialPtr BackMat();
+    // One 3D card under `parent`: face-up or face-down, the back on both sides without a
+    // face. Returns its root.
+    gfx::NodeRef MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp, float scale);
+
+    // Makes the groups on the table match the pile (in play order). Only the entry added
+    // last may fly in, and only when `animate`.
+    void Sync(const Pile& pile, bool animate);
+    // Shows n face-down cards for seat 1, 2 or 3; other seats are ignored.
+    void SetHand(int seat, int n);
+    // Puts the turn marker in front of `seat` and shows it; -1 hides it.
+    void SetTurn(int seat);
+
+    // The unit direction from the table's centre toward a seat.
+    static glm::vec3 SeatDir(int seat);
+    // Where a seat's played cards start their flight.
+    glm::vec3 SeatOrigin(int seat) const;
+
+    // Once a frame: re-places the camera after a change of screen size, pulses the marker,
+    // moves the flights.
+    void Update();
+    // Whether the next frame differs from this one (a flight, the marker's pulse).
+    bool Animating() const;
+
+    // What the component shows, for the table screen's tests and tools.
+    bool Alive() const { return alive; }
+    gfx::NodeRef Camera() const { return cam; }
+    gfx::NodeRef Root() const { return root; }
+    gfx::NodeRef TurnMarker() const { return turn; }
+    int TurnSeat() const { return turnSeat; }
+    const std::vector<Group>& Groups() const { return groups; }
+    const std::vector<std::shared_ptr<Tw>>& Flights() const { return tws; }
+    const std::vector<gfx::NodeRef>& Hand(int seat) const { return hands.at(static_cast<std::size_t>(seat)); }
+    int HandCount(int seat) const { return handN.at(static_cast<std::size_t>(seat)); }
+
+private:
+    Table3D(gfx::Scene& scene, const base::Clock& clock);
+
+    void Init();
+    void BuildTable();
+    void BuildLights();
+    void AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate);
+    void MoveFlights(double now);
+    gfx::NodeRef Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material, glm::vec3 position,
+                      glm::vec3 scale);
+    double Now() const;
+
+    gfx::Scene& scene;
+    const base::Clock& clock;
+    bool alive = true;
+
+    gfx::NodeRef self; // "Table3D", the component's own object
+    gfx::NodeRef cam;
+    gfx::NodeRef root;
+    std::vector<Group> groups;
+    std::vector<std::shared_ptr<Tw>> tws;
+    std::array<std::vector<gfx::NodeRef>, 4> hands;
+    std::array<int, 4> handN{-1, -1, -1, -1};
+    std::vector<gfx::NodeRef> disabled;
+    std::map<int, gfx::MaterialPtr> faceMats;
+    gfx::MaterialPtr backMat;
+    gfx::MaterialPtr edgeMat;
+    gfx::NodeRef turn;
+    int turnSeat = -1;
+    std::string backMatId;
+    int sw = 0, sh = 0;
+};
+
+} // namespace table3d
