@@ -1,0 +1,30 @@
+// The settings: language, computer speed and sound as rows of chips, and the player's name.
+#pragma once
+
+#include "ui/Element.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace screens {
+
+// A chip's change is stored and the page shown again through the app, so it never updates
+// in place; the name field stores every edit and leaves the page as it is.
+class SettingsScreen {
+public:
+    // Code points a name may have.
+    static constexpr int NameLength = 12;
+
+    SettingsScreen() = default;
+
+    // The whole page. Everything it does afterwards goes through the app shell, so the object
+    // need not outlive this call.
+    std::unique_ptr<ui::Element> Build();
+
+    // The name as stored: the field's text without white space at either end (any Unicode
+    // white space, so a name of no-break or ideographic spaces counts as blank).
+    static std::string TrimName(std::string_view typed);
+};
+
+} // namespace screens
