@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace gfx {
 
@@ -37,6 +38,54 @@ FormatNames Names(PixelFormat f)
 void TightRows()
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+int BytesPerPixel(PixelFormat f)
+{
+    return f == PixelFormat::Rgba8 ? 4 : 1;
+}
+
+// The next mip level of a w x h image: each texel the mean of the 2 x 2 texels under it (the
+// last row or column of an odd size counts twice).
+std::vector<std::uint8_t> HalfSize(const std::uint8_t* src, int w, int h, int bpp, int& outW,
+                                   int& outH)
+{
+    outW = std::max(1, w / 2);
+    outH = std::max(1, h / 2);
+    std::vector<std::uint8_t> dst(static_cast<std::size_t>(outW) * outH * bpp);
+    auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(
+            src[(static_cast<std::size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)) * bpp + c]);
+    };
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x)
+            for (int c = 0; c < bpp; ++c) {
+                unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                               at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+                dst[(static_cast<std::size_t>(y) * outW + x) * bpp + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return dst;
+}
+
+// Uploads levels 1.. of the mip chain, made on the CPU. The GL's own glGenerateMipmap costs
+// about 80 ms the first time on the software rasteriser (it compiles blit shaders), which
+// would double the game's start-up.
+void UploadMipChain(const std::uint8_t* level0, int w, int h, PixelFormat format)
+{
+    FormatNames names = Names(format);
+    int bpp = BytesPerPixel(format);
+    std::vector<std::uint8_t> level;
+    const std::uint8_t* src = level0;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        int nw = 0, nh = 0;
+        level = HalfSize(src, w, h, bpp, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, n, names.internal, nw, nh, 0, names.format, GL_UNSIGNED_BYTE,
+                     level.data());
+        src = level.data();
+        w = nw;
+        h = nh;
+    }
 }
 
 } // namespace
@@ -117,7 +166,7 @@ Texture Texture::Make(int w, int h, PixelFormat pixelFormat, const std::uint8_t*
                             std::min(options.Anisotropy, most));
         }
         if (pixels)
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadMipChain(pixels, w, h, pixelFormat);
     }
     CheckGl("texture upload");
     return t;
@@ -130,8 +179,12 @@ void Texture::Update(int x, int y, int w, int h, const std::uint8_t* pixels)
     glBindTexture(GL_TEXTURE_2D, id);
     TightRows();
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, Names(format).format, GL_UNSIGNED_BYTE, pixels);
-    if (hasMipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (!hasMipmaps)
+        return;
+    if (x == 0 && y == 0 && w == width && h == height)
+        UploadMipChain(pixels, w, h, format);
+    else
+        glGenerateMipmap(GL_TEXTURE_2D); // a part changed: the GL has the rest
 }
 
 void Texture::Bind(int unit) const

@@ -52,7 +52,7 @@ class Texture {
     static Texture Blank(int width, int height, PixelFormat format, TextureOptions options = {});
 
     // Replaces a rectangle of pixels (in the texture's format, rows packed tightly) and
-    // rebuilds the mipmaps if the texture has them.
+    // rebuilds the mipmaps if the texture has them (on the CPU when the whole image is new).
     void Update(int x, int y, int width, int height, const std::uint8_t* pixels);
 
     // Binds to texture unit `unit`.

@@ -139,7 +139,8 @@ void UiPainter::Init(const ui::Font& textFont)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    blankImage = Texture::FromRgba(1, 1, white, {Filter::Nearest, Wrap::Clamp, 1});
+    // Sampled like every picture, so boxes and pictures share one compiled shader variant.
+    blankImage = Texture::FromRgba(1, 1, white, {Filter::Trilinear, Wrap::Clamp, 1});
     glUseProgram(0);
     CheckGl("UI painter set-up");
 }
@@ -351,9 +352,10 @@ const Texture& UiPainter::ImageTexture(const std::shared_ptr<const ui::Image>& i
 {
     auto it = images.find(image->Serial());
     if (it == images.end()) {
+        // Pictures lie flat on the screen: anisotropic filtering would buy nothing.
         std::vector<std::uint8_t> pixels = Premultiply(*image);
         CachedImage cached{image, Texture::FromRgba(image->Width(), image->Height(), pixels,
-                                                    {Filter::Trilinear, Wrap::Clamp, 4})};
+                                                    {Filter::Trilinear, Wrap::Clamp, 1})};
         it = images.emplace(image->Serial(), std::move(cached)).first;
     }
     return it->second.Tex;

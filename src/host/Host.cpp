@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string_view>
 #include <utility>
 
@@ -191,10 +192,13 @@ class Host::Loop {
     bool textInputOn = false;
 };
 
-Host::Host(const HostOptions& options, const base::Clock& c)
-    : clock(c), window(std::make_unique<Window>(options.Window))
+Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
 {
-    font = std::make_unique<FreeTypeFont>();
+    // Finding and opening the faces needs no window: it runs while the context is made,
+    // which is the longest step of start-up.
+    auto faces = std::async(std::launch::async, [] { return std::make_unique<FreeTypeFont>(); });
+    window = std::make_unique<Window>(options.Window);
+    font = faces.get();
     painter.Init(*font);
     if (options.Framebuffer)
         target.emplace(options.Framebuffer->Width, options.Framebuffer->Height,

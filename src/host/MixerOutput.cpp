@@ -13,18 +13,24 @@ namespace {
 constexpr int Channels = 16;
 } // namespace
 
-MixerOutput::MixerOutput()
+bool MixerOutput::Open()
 {
+    if (tried)
+        return isOpen;
+    tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
+        return false;
     // No allowed changes: SDL converts to the device's format itself, so the chunks can stay
     // in the format they are made in.
     if (Mix_OpenAudioDevice(SampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     Mix_AllocateChannels(Channels);
     isOpen = true;
+    for (auto& clip : clips)
+        MakeChunk(*clip);
+    return true;
 }
 
 MixerOutput::~MixerOutput()
@@ -39,22 +45,26 @@ MixerOutput::~MixerOutput()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerOutput::MakeChunk(Clip& clip)
+{
+    if (!isOpen || clip.Chunk || clip.Samples.empty())
+        return;
+    auto* bytes = reinterpret_cast<Uint8*>(clip.Samples.data());
+    clip.Chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.Samples.size() * sizeof(float)));
+}
+
 base::ClipId MixerOutput::AddClip(std::vector<float> samples)
 {
     auto clip = std::make_unique<Clip>();
     clip->Samples = std::move(samples);
-    if (isOpen && !clip->Samples.empty()) {
-        auto* bytes = reinterpret_cast<Uint8*>(clip->Samples.data());
-        clip->Chunk =
-            Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->Samples.size() * sizeof(float)));
-    }
+    MakeChunk(*clip);
     clips.push_back(std::move(clip));
     return static_cast<base::ClipId>(clips.size()) - 1;
 }
 
 void MixerOutput::Play(base::ClipId clip, float volume)
 {
-    if (!isOpen || clip < 0 || static_cast<std::size_t>(clip) >= clips.size())
+    if (clip < 0 || static_cast<std::size_t>(clip) >= clips.size() || !Open())
         return;
     Mix_Chunk* chunk = clips[static_cast<std::size_t>(clip)]->Chunk;
     if (!chunk)

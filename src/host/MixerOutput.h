@@ -10,11 +10,13 @@ struct Mix_Chunk;
 
 namespace host {
 
-// Opens the audio device at 44100 Hz, mono, float samples. When no device can be opened the
-// output is silent: clips are still kept and Play does nothing (no sound is never an error).
+// Plays mono float clips at 44100 Hz. The audio device is opened when the first clip is
+// played (or by Open), so a run that plays nothing never waits for a device to open or
+// close. When no device can be opened the output is silent: clips are still kept and Play
+// does nothing (no sound is never an error).
 class MixerOutput final : public base::SoundOutput {
   public:
-    MixerOutput();
+    MixerOutput() = default;
     ~MixerOutput() override;
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
@@ -22,7 +24,8 @@ class MixerOutput final : public base::SoundOutput {
     base::ClipId AddClip(std::vector<float> samples) override;
     void Play(base::ClipId clip, float volume) override;
 
-    // Whether a device is open and Play makes sound.
+    // Opens the device now if that has not been tried yet; whether Play makes sound.
+    bool Open();
     bool IsOpen() const { return isOpen; }
 
     static constexpr int SampleRate = 44100;
@@ -34,7 +37,10 @@ class MixerOutput final : public base::SoundOutput {
         std::vector<float> Samples;
         Mix_Chunk* Chunk = nullptr;
     };
+    void MakeChunk(Clip& clip);
+
     std::vector<std::unique_ptr<Clip>> clips;
+    bool tried = false;
     bool isOpen = false;
 };
 

@@ -151,11 +151,12 @@ std::string UsageText()
 {
     std::string text = "Usage: tavrel [OPTION]...\nTAVREL, the Albanian card game.\n\n";
     for (const OptionSpec& s : Specs()) {
-        std::string left = "  " + std::string(s.Name);
+        std::string left = "  ";
+        left.append(s.Name);
         if (!s.Value.empty())
-            left += " " + std::string(s.Value);
+            left.append(" ").append(s.Value);
         left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
-        text += left + std::string(s.Help) + "\n";
+        text.append(left).append(s.Help).append("\n");
     }
     return text;
 }

@@ -310,3 +310,26 @@ TEST(UiPainter, AScreenOfBoxesAndTextIsOneDrawCallAndEachImageChangeAddsOne)
     Draw(list);
     EXPECT_EQ(Painter().LastStats().DrawCalls, 3); // a, then b, then a again
 }
+
+TEST(UiPainter, PictureDrawnSmallReadsItsMipmaps)
+{
+    // Stripes four pixels wide, black and white: drawn at an eighth of its size each screen
+    // pixel covers one black and one white stripe and must show their mean, grey. (Placed a
+    // quarter pixel off, a sample of the full-size picture would hit one stripe alone.)
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t v = x / 4 % 2 ? 255 : 0;
+            px.insert(px.end(), {v, v, v, 255});
+        }
+    ui::DrawList list = Screen(16, 16);
+    ui::ImageCommand draw;
+    draw.Source = std::make_shared<const ui::Image>(64, 64, px);
+    draw.Size = {8, 8};
+    draw.Transform = Translate(4.25f, 4.25f);
+    list.Commands.push_back(draw);
+    Frame f = Draw(list);
+    for (int y = 6; y < 11; ++y)
+        for (int x = 6; x < 11; ++x)
+            ExpectColor(f, x, y, {128, 128, 128, 255}, 3);
+}

@@ -56,9 +56,11 @@ TEST(MixerOutput, MixesOverlappingClipsAtTheirVolumes)
     EnvVar delay("SDL_DISKAUDIODELAY", "1");
     {
         host::MixerOutput out;
-        ASSERT_TRUE(out.IsOpen());
+        // A clip added before the device opens plays once it has (on the first Play).
         base::ClipId steady = out.AddClip(std::vector<float>(44100 / 10, 0.4f));
+        EXPECT_FALSE(out.IsOpen());
         out.Play(steady, 0.5f);
+        ASSERT_TRUE(out.IsOpen());
         out.Play(steady, 0.5f);        // the same clip twice at once adds up
         out.Play(base::ClipId{99}, 1); // an unknown clip is ignored
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -79,7 +81,7 @@ TEST(MixerOutput, WithoutADeviceKeepsClipsAndPlaysNothing)
 {
     EnvVar driver("SDL_AUDIODRIVER", "no-such-driver");
     host::MixerOutput out;
-    EXPECT_FALSE(out.IsOpen());
+    EXPECT_FALSE(out.Open());
     EXPECT_EQ(out.AddClip({0.1f, 0.2f}), 0);
     EXPECT_EQ(out.AddClip({}), 1);
     out.Play(0, 1);
