@@ -4,11 +4,12 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "base/Prefs.h"
-#include "base/SoundOutput.h"
 #include "state/Lang.h"
 
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
+
+#include "PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
+using testing_support::ForgetPlayed;
+using testing_support::Played;
 using state::Language;
 namespace UI = app::UI;
 
@@ -70,18 +73,6 @@ protected:
         return out;
     }
     static float Bottom(const ui::Rect& r) { return r.Y + r.H; }
-    // The effects played since ForgetPlayed. Every start of the app hands the six clips to
-    // the output again, so the current ones are its last six.
-    static std::vector<art::Snd> Played()
-    {
-        auto& out = static_cast<base::SilentOutput&>(base::Sound());
-        const int first = static_cast<int>(out.clips.size()) - 6;
-        std::vector<art::Snd> sounds;
-        for (base::ClipId id : out.played)
-            sounds.push_back(static_cast<art::Snd>(id - first));
-        return sounds;
-    }
-    static void ForgetPlayed() { static_cast<base::SilentOutput&>(base::Sound()).played.clear(); }
 
     FakeScreens fakes;
 };

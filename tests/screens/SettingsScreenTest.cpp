@@ -4,7 +4,6 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "base/Prefs.h"
-#include "base/SoundOutput.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 #include "ui/Text.h"
@@ -12,6 +11,8 @@
 
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
+
+#include "PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
+using testing_support::ForgetPlayed;
+using testing_support::Played;
 using state::Language;
 namespace UI = app::UI;
 namespace Settings = state::Settings;
@@ -78,18 +81,6 @@ protected:
         h->Frame();
     }
 
-    // The effects played since ForgetPlayed. Every start of the app hands the six clips to
-    // the output again, so the current ones are its last six.
-    static std::vector<art::Snd> Played()
-    {
-        auto& out = static_cast<base::SilentOutput&>(base::Sound());
-        const int first = static_cast<int>(out.clips.size()) - 6;
-        std::vector<art::Snd> sounds;
-        for (base::ClipId id : out.played)
-            sounds.push_back(static_cast<art::Snd>(id - first));
-        return sounds;
-    }
-    static void ForgetPlayed() { static_cast<base::SilentOutput&>(base::Sound()).played.clear(); }
 
     FakeScreens fakes;
     std::unique_ptr<AppHarness> h;
