@@ -76,9 +76,12 @@ std::unique_ptr<ui::Element> Tile(Language l, bool highlighted, bool first, bool
 base::Color LanguageScreen::BadgeColor(Language l)
 {
     switch (l) {
-    case Language::SQ: return base::Color::Bytes(200, 30, 45);
-    case Language::EL: return base::Color::Bytes(13, 94, 175);
-    default: return base::Color::Bytes(40, 60, 140);
+    case Language::SQ:
+        return base::Color::Bytes(200, 30, 45);
+    case Language::EL:
+        return base::Color::Bytes(13, 94, 175);
+    default:
+        return base::Color::Bytes(40, 60, 140);
     }
 }
 
@@ -89,8 +92,8 @@ std::unique_ptr<ui::Element> LanguageScreen::Build(bool first)
     page->Style().AlignItems = ui::Align::Center;
 
     if (!first)
-        page->Add(UI::BackBar(Lang::Tr("Gjuha", "Language", "Γλώσσα"),
-                              [] { App::I().ShowSettings(); }));
+        page->Add(
+            UI::BackBar(Lang::Tr("Gjuha", "Language", "Γλώσσα"), [] { App::I().ShowSettings(); }));
     page->Add(Spacer());
 
     // Each heading is in its own language, whichever language is in force.

@@ -12,7 +12,7 @@
 namespace screens {
 
 class LanguageScreen {
-public:
+  public:
     LanguageScreen() = default;
 
     // The whole page; `first` selects first-run mode. Everything it does afterwards goes

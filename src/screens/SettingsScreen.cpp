@@ -37,12 +37,15 @@ bool IsWhiteSpace(char32_t c)
 std::unique_ptr<ui::Element> Choice(std::string_view text, bool active, std::function<void()> store,
                                     std::function<void()> after = {})
 {
-    return UI::Chip(text, active, [store = std::move(store), after = std::move(after)] {
-        store();
-        App::I().ShowSettings();
-        if (after)
-            after();
-    }, ChipHeight);
+    return UI::Chip(
+        text, active,
+        [store = std::move(store), after = std::move(after)] {
+            store();
+            App::I().ShowSettings();
+            if (after)
+                after();
+        },
+        ChipHeight);
 }
 
 std::unique_ptr<ui::Element> LanguageChips()
@@ -71,10 +74,11 @@ std::unique_ptr<ui::Element> SoundChips()
     auto row = UI::Row();
     // The chip's tap sounds before the setting changes, so turning sound on is confirmed by
     // the card sound instead, played once the setting allows it.
-    row->Add(Choice(Lang::Tr("Aktiv", "On", "Ενεργό"), on, [] { Settings::SetSound(true); },
-                    [] { art::Sfx::Play(art::Snd::Card); }));
-    row->Add(Choice(Lang::Tr("Çaktivizuar", "Off", "Ανενεργό"), !on,
-                    [] { Settings::SetSound(false); }));
+    row->Add(Choice(
+        Lang::Tr("Aktiv", "On", "Ενεργό"), on, [] { Settings::SetSound(true); },
+        [] { art::Sfx::Play(art::Snd::Card); }));
+    row->Add(
+        Choice(Lang::Tr("Çaktivizuar", "Off", "Ανενεργό"), !on, [] { Settings::SetSound(false); }));
     return row;
 }
 
@@ -140,8 +144,8 @@ std::unique_ptr<ui::Element> SettingsScreen::Build()
 {
     const bool L = App::Landscape();
     auto page = UI::Page(UI::Felt, 20);
-    page->Add(UI::BackBar(Lang::Tr("Cilësimet", "Settings", "Ρυθμίσεις"),
-                          [] { App::I().ShowMenu(); }));
+    page->Add(
+        UI::BackBar(Lang::Tr("Cilësimet", "Settings", "Ρυθμίσεις"), [] { App::I().ShowMenu(); }));
 
     auto body = std::make_unique<ui::Element>("body");
     ui::Style& s = body->Style();
@@ -152,9 +156,9 @@ std::unique_ptr<ui::Element> SettingsScreen::Build()
 
     auto left = Column(L, false);
     left->Add(UI::Section(Lang::Tr("GJUHA", "LANGUAGE", "ΓΛΩΣΣΑ"), LanguageChips()));
-    left->Add(UI::Section(
-        Lang::Tr("SHPEJTËSIA E KOMPJUTERIT", "COMPUTER SPEED", "ΤΑΧΥΤΗΤΑ ΥΠΟΛΟΓΙΣΤΗ"),
-        SpeedChips()));
+    left->Add(
+        UI::Section(Lang::Tr("SHPEJTËSIA E KOMPJUTERIT", "COMPUTER SPEED", "ΤΑΧΥΤΗΤΑ ΥΠΟΛΟΓΙΣΤΗ"),
+                    SpeedChips()));
     auto right = Column(L, true);
     right->Add(UI::Section(Lang::Tr("TINGULLI", "SOUND", "ΗΧΟΣ"), SoundChips()));
     right->Add(

@@ -12,7 +12,7 @@ namespace screens {
 // A chip's change is stored and the page shown again through the app, so it never updates
 // in place; the name field stores every edit and leaves the page as it is.
 class SettingsScreen {
-public:
+  public:
     // Code points a name may have.
     static constexpr int NameLength = 12;
 

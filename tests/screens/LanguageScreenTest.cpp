@@ -14,21 +14,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+using state::Language;
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
 using testing_support::ForgetPlayed;
 using testing_support::Played;
-using state::Language;
 namespace UI = app::UI;
 
 namespace {
 
 class LanguageScreenTest : public ::testing::Test {
-protected:
+  protected:
+    void TearDown() override { base::Device().SystemLanguageGreek = false; }
+
     // The real language screen; a menu that speaks the language in force; fakes elsewhere.
     app::ScreenMakers Makers()
     {
@@ -86,9 +89,9 @@ TEST_F(LanguageScreenTest, FirstChoiceIsStoredAndHighlightedAtTheNextStart)
     EXPECT_TRUE(HighlightedTiles(h).empty()) << "nothing was chosen yet";
     EXPECT_FALSE(h.Shows("<"));
     EXPECT_FALSE(h.Shows("Language"));
-    for (const char* text : {"Zgjidh gjuhën", "Choose your language", "Επίλεξε γλώσσα", "SQ",
-                             "EN", "EL", "Shqip", "English", "Ελληνικά",
-                             "Italiano · Deutsch · Français · …"})
+    for (const char* text :
+         {"Zgjidh gjuhën", "Choose your language", "Επίλεξε γλώσσα", "SQ", "EN", "EL", "Shqip",
+          "English", "Ελληνικά", "Italiano · Deutsch · Français · …"})
         EXPECT_TRUE(h.Shows(text)) << text;
 
     ForgetPlayed();
@@ -120,7 +123,6 @@ TEST_F(LanguageScreenTest, FirstRunOnAGreekDeviceHighlightsNothingUntilChosen)
     h.Restart();
     PastIntro(h);
     EXPECT_EQ(HighlightedTiles(h), std::vector<Language>{Language::EL});
-    base::Device().SystemLanguageGreek = false;
 }
 
 TEST_F(LanguageScreenTest, RevisitHighlightsTheCurrentLanguageAndReturnsToSettings)
@@ -199,10 +201,11 @@ TEST_F(LanguageScreenTest, TurningRebuildsInTheSameModeAndShape)
             EXPECT_NEAR(tiles.X + tiles.W / 2, page.X + page.W / 2, 0.5);
             ui::Label* top = ui::FindLabel(h.app->Root(), "Zgjidh gjuhën");
             ui::Label* bottom = ui::FindLabel(h.app->Root(), "Italiano · Deutsch · Français · …");
-            const float above = top->LayoutRect().Y -
-                                (first ? page.Y + app::App::SafeTop()
-                                       : Bottom(h.app->Root().Find("backbar")->LayoutRect()));
-            const float below = Bottom(page) - app::App::SafeBottom() - Bottom(bottom->LayoutRect());
+            const float above =
+                top->LayoutRect().Y - (first ? page.Y + app::App::SafeTop()
+                                             : Bottom(h.app->Root().Find("backbar")->LayoutRect()));
+            const float below =
+                Bottom(page) - app::App::SafeBottom() - Bottom(bottom->LayoutRect());
             EXPECT_NEAR(above, below, 0.5);
         }
     }
@@ -214,5 +217,6 @@ TEST_F(LanguageScreenTest, BadgeColours)
     EXPECT_EQ(LanguageScreen::BadgeColor(Language::SQ), base::Color::Bytes(200, 30, 45));
     EXPECT_EQ(LanguageScreen::BadgeColor(Language::EN), base::Color::Bytes(40, 60, 140));
     EXPECT_EQ(LanguageScreen::BadgeColor(Language::EL), base::Color::Bytes(13, 94, 175));
-    EXPECT_EQ(LanguageScreen::BadgeColor(static_cast<Language>(7)), base::Color::Bytes(40, 60, 140));
+    EXPECT_EQ(LanguageScreen::BadgeColor(static_cast<Language>(7)),
+              base::Color::Bytes(40, 60, 140));
 }

@@ -21,6 +21,9 @@ inline std::vector<art::Snd> Played()
     return sounds;
 }
 
-inline void ForgetPlayed() { static_cast<base::SilentOutput&>(base::Sound()).played.clear(); }
+inline void ForgetPlayed()
+{
+    static_cast<base::SilentOutput&>(base::Sound()).played.clear();
+}
 
 } // namespace testing_support

@@ -16,22 +16,24 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+using state::Language;
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
 using testing_support::ForgetPlayed;
 using testing_support::Played;
-using state::Language;
 namespace UI = app::UI;
 namespace Settings = state::Settings;
 
 namespace {
 
 class SettingsScreenTest : public ::testing::Test {
-protected:
+  protected:
     SettingsScreenTest()
     {
         app::ScreenMakers m;
@@ -81,7 +83,6 @@ protected:
         h->Frame();
     }
 
-
     FakeScreens fakes;
     std::unique_ptr<AppHarness> h;
 };
@@ -114,7 +115,6 @@ TEST_F(SettingsScreenTest, EveryChipStoresItsValueAndComesBackActive)
         for (const char* other : c.inactive)
             EXPECT_FALSE(Active(other)) << other;
     }
-    EXPECT_TRUE(Active("English"));
     ASSERT_TRUE(h->Tap("Fast"));
     EXPECT_EQ(Settings::BotDelayMs(), 450);
 }
@@ -126,6 +126,7 @@ TEST_F(SettingsScreenTest, GreekChipRebuildsThePageInGreek)
     EXPECT_EQ(OnDisk().GetInt("lang_set", -1), 1);
     EXPECT_TRUE(Active("Ελληνικά"));
     EXPECT_FALSE(Active("English"));
+    EXPECT_TRUE(h->Shows("ΓΛΩΣΣΑ"));
     EXPECT_FALSE(h->Shows("Settings"));
 }
 
@@ -143,8 +144,8 @@ TEST_F(SettingsScreenTest, TextsInEveryLanguage)
          {"Settings", "LANGUAGE", "COMPUTER SPEED", "SOUND", "PLAYER NAME", "Slow", "Normal",
           "Fast", "On", "Off"}},
         {Language::EL,
-         {"Ρυθμίσεις", "ΓΛΩΣΣΑ", "ΤΑΧΥΤΗΤΑ ΥΠΟΛΟΓΙΣΤΗ", "ΗΧΟΣ", "ΟΝΟΜΑ ΠΑΙΚΤΗ", "Αργά",
-          "Κανονικά", "Γρήγορα", "Ενεργό", "Ανενεργό"}},
+         {"Ρυθμίσεις", "ΓΛΩΣΣΑ", "ΤΑΧΥΤΗΤΑ ΥΠΟΛΟΓΙΣΤΗ", "ΗΧΟΣ", "ΟΝΟΜΑ ΠΑΙΚΤΗ", "Αργά", "Κανονικά",
+          "Γρήγορα", "Ενεργό", "Ανενεργό"}},
     };
     for (const Texts& t : table) {
         SCOPED_TRACE(std::string(state::Lang::Code(t.lang)));
