@@ -45,8 +45,6 @@ void Scene::Destroy(NodeRef node)
     std::vector<int>& siblings =
         slot.Parent < 0 ? topLevel : slots[static_cast<std::size_t>(slot.Parent)].Children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), node.Index));
-    if (MainCamera.Index == node.Index)
-        MainCamera = {};
     Free(node.Index);
 }
 

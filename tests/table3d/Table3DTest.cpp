@@ -1,0 +1,505 @@
+// Table3D on the plain scene data, with no GL: the table it builds, the camera for every
+// screen shape, the pile's groups and their flights, the computer seats' fans, the marker.
+#include "Scenarios.h"
+
+#include "base/Device.h"
+#include "state/Store.h"
+#include "support/TempPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace {
+
+using table3d::Table3D;
+using table3d::scenarios::Entry;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Rotations equal up to sign.
+void ExpectSameTurn(glm::quat actual, glm::quat expected)
+{
+    EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f);
+}
+
+class Table3DTest : public ::testing::Test {
+protected:
+    Table3DTest()
+    {
+        base::Device().ScreenWidth = 1080;
+        base::Device().ScreenHeight = 2340;
+        table = Table3D::Create(scene, clock);
+    }
+
+    gfx::Node& Node(gfx::NodeRef ref) { return scene.At(ref); }
+    glm::vec3 Where(gfx::NodeRef ref) { return scene.WorldPosition(ref); }
+    void Step(double ms)
+    {
+        clock.Advance(ms);
+        table->Update();
+    }
+    // The rest pose of a group, from its pile index and first card.
+    static int Key(int idx, int firstId) { return 13 * idx + 7 * firstId + 5; }
+    static glm::vec3 RestPosition(int idx, int firstId)
+    {
+        const int key = Key(idx, firstId);
+        return {static_cast<float>(53 * key % 31 - 15) * 0.035f, 0.0645f + 0.022f * static_cast<float>(idx),
+                static_cast<float>(29 * key % 21 - 10) * 0.035f};
+    }
+    static float RestYaw(int idx, int firstId) { return static_cast<float>(37 * Key(idx, firstId) % 25 - 12); }
+
+    testing_support::TempPrefs prefs;
+    gfx::Scene scene;
+    base::ManualClock clock;
+    std::unique_ptr<Table3D> table;
+};
+
+TEST_F(Table3DTest, BuildsTheTableInTheEquippedFelt)
+{
+    gfx::NodeRef root = table->Root();
+    int rails = 0, inlays = 0, cylinders = 0;
+    std::vector<base::Color> cylinderColours;
+    gfx::MaterialPtr railMaterial;
+    for (gfx::NodeRef part : scene.Children(root)) {
+        const gfx::Node& n = Node(part);
+        if (n.Shape == gfx::Mesh::Cube) {
+            bool rail = n.Scale.x > 0.6f;
+            (rail ? rails : inlays)++;
+            if (rail) {
+                // One material for the whole rail, and every block on its circle.
+                if (!railMaterial)
+                    railMaterial = n.Material;
+                EXPECT_EQ(n.Material, railMaterial);
+                EXPECT_NEAR(glm::length(glm::vec2(n.Position.x, n.Position.z)), 4.4f, 1e-4f);
+            }
+        } else if (n.Shape == gfx::Mesh::Cylinder && n.Material->Kind == gfx::Shading::Diffuse) {
+            ++cylinders;
+            cylinderColours.push_back(n.Material->Color);
+        }
+    }
+    EXPECT_EQ(rails, 60);
+    EXPECT_EQ(inlays, 60);
+    ASSERT_EQ(cylinders, 5); // base, felt, three rings
+    const base::Color felt = state::Store::TableFelt();
+    EXPECT_EQ(cylinderColours[1], felt);
+    EXPECT_NEAR(cylinderColours[4].G, felt.G * 1.22f + 0.01f, 1e-6f);
+
+    // No packaged logo in the tests: the fainter emblem lies on the felt, casting nothing.
+    auto logos = scene.FindAll("Quad");
+    ASSERT_EQ(logos.size(), 1u);
+    const gfx::Node& logo = Node(logos.front());
+    EXPECT_EQ(logo.Material->Kind, gfx::Shading::Transparent);
+    EXPECT_FLOAT_EQ(logo.Material->Color.A, 0.35f);
+    EXPECT_FALSE(logo.CastShadows);
+    ExpectNear(logo.Scale, {3, 3, 1});
+
+    // The marker starts hidden, unlit and without shadows.
+    const gfx::Node& marker = Node(table->TurnMarker());
+    EXPECT_FALSE(marker.Active);
+    EXPECT_EQ(marker.Material->Kind, gfx::Shading::Unlit);
+    EXPECT_FALSE(marker.CastShadows || marker.ReceiveShadows);
+    EXPECT_EQ(scene.Ambient, (base::Color{0.52f, 0.52f, 0.55f, 1}));
+}
+
+TEST_F(Table3DTest, CameraFitsEveryScreenShape)
+{
+    struct Case {
+        int w, h;
+        glm::vec3 eye;
+        float aimZ;
+    };
+    const Case cases[] = {
+        {1080, 2340, {0, 21.07f, -13.17f}, -1.0f},
+        {2340, 1080, {0, 13.04f, -8.77f}, -1.24f},
+        {800, 600, {0, 13.04f, -8.77f}, -1.24f},
+        // Square counts as portrait: d = 4.8 / (0.4452 x 0.96) = 11.23.
+        {1000, 1000, {0, 0.866f * 11.23f, -0.04f * 2 * 11.23f * 0.4452f / 0.866f - 0.5f * 11.23f},
+         -0.04f * 2 * 11.23f * 0.4452f / 0.866f},
+    };
+    for (const Case& c : cases) {
+        base::Device().ScreenWidth = c.w;
+        base::Device().ScreenHeight = c.h;
+        table->Layout();
+        ExpectNear(Where(table->Camera()), c.eye, 0.01f);
+        // It looks at the aim point on the table.
+        glm::vec3 forward = scene.WorldRotation(table->Camera()) * glm::vec3(0, 0, 1);
+        ExpectNear(forward, glm::normalize(glm::vec3(0, 0, c.aimZ) - c.eye), 1e-3f);
+    }
+    const gfx::Camera& cam = *Node(table->Camera()).Camera;
+    EXPECT_FLOAT_EQ(cam.FieldOfView, 48);
+    EXPECT_FLOAT_EQ(cam.Near, 0.3f);
+    EXPECT_FLOAT_EQ(cam.Far, 90);
+    EXPECT_EQ(cam.Clear, state::Store::TableDark());
+}
+
+TEST_F(Table3DTest, EmptyScreensGiveAFiniteCamera)
+{
+    // 0 pixels high counts as 1 high (a very wide landscape); 0 wide counts as 1 wide.
+    for (auto [w, h] : {std::pair{1080, 0}, std::pair{0, 0}, std::pair{0, 2340}}) {
+        base::Device().ScreenWidth = w;
+        base::Device().ScreenHeight = h;
+        table->Layout();
+        glm::vec3 eye = Where(table->Camera());
+        EXPECT_TRUE(std::isfinite(eye.y) && std::isfinite(eye.z)) << w << " x " << h;
+        glm::vec3 origin = table->SeatOrigin(0);
+        EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.z)) << w << " x " << h;
+    }
+    base::Device().ScreenWidth = 1080;
+    base::Device().ScreenHeight = 0;
+    table->Layout();
+    ExpectNear(Where(table->Camera()), {0, 13.04f, -8.77f}, 0.01f);
+}
+
+TEST_F(Table3DTest, TurningTheScreenReplacesTheCameraWithinOneFrameWithoutRebuilding)
+{
+    const int nodes = scene.NodeCount();
+    base::Device().ScreenWidth = 2340;
+    base::Device().ScreenHeight = 1080;
+    Step(16);
+    ExpectNear(Where(table->Camera()), {0, 13.04f, -8.77f}, 0.01f);
+    EXPECT_EQ(scene.NodeCount(), nodes);
+}
+
+TEST_F(Table3DTest, ReusesTheMainCameraAndRestoresTheLightsItSwitchedOff)
+{
+    table->Destroy3D();
+    gfx::NodeRef madeOnce = scene.MainCamera;
+    ASSERT_TRUE(scene.Exists(madeOnce)) << "Camera3D outlives the table";
+    EXPECT_EQ(Node(madeOnce).Name, "Camera3D");
+
+    gfx::NodeRef on = scene.Create("lamp on");
+    Node(on).Light = gfx::Light{};
+    gfx::NodeRef off = scene.Create("lamp off");
+    Node(off).Light = gfx::Light{};
+    Node(off).Light->Enabled = false;
+
+    auto second = Table3D::Create(scene, clock);
+    EXPECT_EQ(second->Camera(), madeOnce);
+    EXPECT_EQ(scene.FindAll("Camera3D").size(), 1u);
+    EXPECT_FALSE(Node(on).Light->Enabled);
+    second->Destroy3D();
+    EXPECT_TRUE(Node(on).Light->Enabled);
+    EXPECT_FALSE(Node(off).Light->Enabled);
+    // Only the camera and the two lamps are left.
+    EXPECT_EQ(scene.NodeCount(), 3);
+}
+
+TEST_F(Table3DTest, DestroyedTableIgnoresEveryLaterCall)
+{
+    table->Destroy3D();
+    table->Sync({Entry(1, {4})}, true);
+    table->SetHand(2, 5);
+    table->SetTurn(1);
+    Step(100);
+    EXPECT_TRUE(table->Groups().empty());
+    EXPECT_TRUE(table->Hand(2).empty());
+    EXPECT_FALSE(table->Animating());
+    EXPECT_EQ(scene.NodeCount(), 1); // the camera
+}
+
+TEST_F(Table3DTest, CardsAreThreePartsAndOnlyTheEdgeCasts)
+{
+    struct Case {
+        std::optional<game::Card> face;
+        bool faceUp;
+    };
+    for (const Case& c : {Case{game::Card::Of(17), true}, Case{std::nullopt, false}}) {
+        gfx::NodeRef card = table->MakeCard(table->Root(), c.face, c.faceUp, 0.72f);
+        ExpectNear(Node(card).Scale, glm::vec3(0.72f));
+        auto body = scene.Children(card);
+        ASSERT_EQ(body.size(), 1u);
+        ExpectSameTurn(Node(body[0]).Rotation, c.faceUp ? glm::quat(1, 0, 0, 0) : gfx::Euler(180, 0, 0));
+        auto parts = scene.Children(body[0]);
+        ASSERT_EQ(parts.size(), 3u);
+        const gfx::Node &top = Node(parts[0]), &bottom = Node(parts[1]), &edge = Node(parts[2]);
+        EXPECT_EQ(top.Material, c.face ? table->FaceMat(*c.face) : table->BackMat());
+        EXPECT_EQ(bottom.Material, table->BackMat());
+        EXPECT_EQ(top.Material->Kind, gfx::Shading::Cutout);
+        ExpectNear(top.Position, {0, 0.0135f, 0});
+        ExpectNear(edge.Scale, {1.045f, 0.025f, 1.5552f});
+        EXPECT_FALSE(top.CastShadows || bottom.CastShadows);
+        EXPECT_TRUE(edge.CastShadows);
+        EXPECT_TRUE(top.ReceiveShadows && bottom.ReceiveShadows && edge.ReceiveShadows);
+    }
+}
+
+TEST_F(Table3DTest, FaceMaterialsAreKeptAndTheBackFollowsTheEquippedItem)
+{
+    gfx::MaterialPtr ace = table->FaceMat(game::Card::Of(44));
+    EXPECT_EQ(table->FaceMat(game::Card::Of(44)), ace);
+    EXPECT_NE(table->FaceMat(game::Card::Of(45)), ace);
+
+    gfx::MaterialPtr back = table->BackMat();
+    EXPECT_EQ(table->BackMat(), back);
+    const state::Item* other = state::Store::In("cards").at(2);
+    prefs.Store().SetInt("own_" + other->Id, 1);
+    state::Store::Equip(*other);
+    ASSERT_EQ(state::Store::Equipped("cards"), other);
+    EXPECT_NE(table->BackMat(), back);
+}
+
+TEST_F(Table3DTest, SyncingTheSamePileTwiceStartsNoFlight)
+{
+    table3d::Pile pile = {Entry(0, {0}), Entry(1, {8})};
+    table->Sync(pile, true);
+    ASSERT_EQ(table->Flights().size(), 1u);
+    Step(500);
+    ASSERT_TRUE(table->Flights().empty());
+    const int nodes = scene.NodeCount();
+    table->Sync(pile, true);
+    EXPECT_TRUE(table->Flights().empty());
+    EXPECT_EQ(scene.NodeCount(), nodes);
+    EXPECT_EQ(table->Groups().size(), 2u);
+}
+
+TEST_F(Table3DTest, OnlyTheLastNewEntryFlies)
+{
+    table3d::Pile pile = {Entry(0, {0}), Entry(1, {8}), Entry(2, {12, 13})};
+    table->Sync(pile, true);
+    const auto& groups = table->Groups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_FALSE(groups[0].Tween);
+    EXPECT_FALSE(groups[1].Tween);
+    ASSERT_TRUE(groups[2].Tween);
+    ExpectNear(Where(groups[0].Go), RestPosition(0, 0));
+    ExpectNear(Where(groups[1].Go), RestPosition(1, 8));
+    // The flier starts at its seat, turned by the seat's angle plus its own jitter.
+    ExpectNear(Where(groups[2].Go), {0, 0.9f, 3.15f});
+    ExpectSameTurn(scene.WorldRotation(groups[2].Go), gfx::Yaw(35 + RestYaw(2, 12)));
+}
+
+TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
+{
+    // Index 0 with the 3 of spades: key 5, so yaw 185 mod 25 - 12 = -2 degrees,
+    // x = (265 mod 31 - 15) x 0.035 = 0.07, z = (145 mod 21 - 10) x 0.035 = 0.315.
+    table3d::Pile pile = table3d::scenarios::FullPile();
+    table->Sync(pile, false);
+    ExpectNear(Where(table->Groups()[0].Go), {0.07f, 0.0645f, 0.315f});
+    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Go), gfx::Yaw(-2));
+
+    std::vector<glm::vec3> before;
+    for (const auto& g : table->Groups())
+        before.push_back(Where(g.Go));
+    table->Sync({}, false);
+    EXPECT_TRUE(table->Groups().empty());
+    // The same plays again, as new entries: every group lands where it lay.
+    table3d::Pile again;
+    for (const auto& entry : pile)
+        again.push_back(std::make_shared<game::Played>(*entry));
+    table->Sync(again, false);
+    ASSERT_EQ(table->Groups().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ExpectNear(Where(table->Groups()[i].Go), before[i]);
+        EXPECT_EQ(table->Groups()[i].Idx, static_cast<int>(i));
+    }
+}
+
+TEST_F(Table3DTest, GroupsFanTheirCards)
+{
+    struct Case {
+        std::initializer_list<int> ids;
+        float spacing;
+    };
+    const Case cases[] = {
+        {{20}, 0},
+        {{16, 20, 24, 28, 32}, 0.66f},
+        {{0, 4, 8, 12, 16, 20, 24, 28, 32}, 5.1f / 8},
+    };
+    for (const Case& c : cases) {
+        table->Sync({Entry(3, c.ids)}, false);
+        auto cards = scene.Children(table->Groups()[0].Go);
+        const int n = static_cast<int>(cards.size());
+        ASSERT_EQ(n, static_cast<int>(c.ids.size()));
+        for (int k = 0; k < n; ++k) {
+            const float u = static_cast<float>(k) - static_cast<float>(n - 1) / 2;
+            const gfx::Node& card = Node(cards[static_cast<std::size_t>(k)]);
+            ExpectNear(card.Position, {c.spacing * u, 0.004f * static_cast<float>(k), 0});
+            ExpectSameTurn(card.Rotation, gfx::Yaw(2.5f * u));
+            EXPECT_EQ(Node(scene.Children(scene.Children(cards[static_cast<std::size_t>(k)])[0])[0]).Material,
+                      table->FaceMat(game::Card::Of(*(c.ids.begin() + k))));
+        }
+        table->Sync({}, false);
+    }
+}
+
+TEST_F(Table3DTest, AFlightRisesOnAnArcAndLands)
+{
+    table->Sync({Entry(1, {30})}, true);
+    const Table3D::Group& g = table->Groups()[0];
+    const glm::vec3 start{-3.15f, 0.9f, 0}, rest = RestPosition(0, 30);
+    const glm::quat from = gfx::Yaw(-70 + RestYaw(0, 30)), to = gfx::Yaw(RestYaw(0, 30));
+
+    // The clock has not moved: the group waits at its start pose.
+    table->Update();
+    ExpectNear(Where(g.Go), start);
+    ExpectSameTurn(scene.WorldRotation(g.Go), from);
+
+    // Half-way in time: smoothstep is at one half, the arc at its top.
+    Step(210);
+    ExpectNear(Where(g.Go), (start + rest) * 0.5f + glm::vec3(0, 0.9f, 0));
+    ExpectSameTurn(scene.WorldRotation(g.Go), glm::slerp(from, to, 0.5f));
+    EXPECT_TRUE(table->Animating());
+
+    Step(210);
+    ExpectNear(Where(g.Go), rest);
+    ExpectSameTurn(scene.WorldRotation(g.Go), to);
+    EXPECT_FALSE(table->Groups()[0].Tween);
+    EXPECT_TRUE(table->Flights().empty());
+    EXPECT_FALSE(table->Animating());
+}
+
+TEST_F(Table3DTest, AGroupRemovedInFlightGoesAndItsFlightStops)
+{
+    table3d::Pile pile = {Entry(0, {0})};
+    table->Sync(pile, false);
+    const int nodes = scene.NodeCount();
+    pile.push_back(Entry(2, {40, 41}));
+    table->Sync(pile, true);
+    Step(100);
+    gfx::NodeRef flier = table->Groups()[1].Go;
+    pile.pop_back();
+    table->Sync(pile, true);
+    EXPECT_FALSE(scene.Exists(flier));
+    EXPECT_TRUE(table->Flights().empty());
+    EXPECT_EQ(table->Groups().size(), 1u);
+    EXPECT_EQ(scene.NodeCount(), nodes);
+    Step(500); // nothing left to move
+}
+
+TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
+{
+    auto first = Entry(0, {0});
+    auto flier = Entry(3, {22});
+    table->Sync({first}, false);
+    table->Sync({first, flier}, true);
+    Step(100);
+    // The entry below leaves: the flier is now index 0 and lands 0.022 lower than planned.
+    table->Sync({flier}, true);
+    ASSERT_EQ(table->Groups().size(), 1u);
+    EXPECT_EQ(table->Groups()[0].Idx, 0);
+    ASSERT_TRUE(table->Groups()[0].Tween);
+    Step(400);
+    const glm::vec3 landed = Where(table->Groups()[0].Go);
+    EXPECT_NEAR(landed.y, 0.0645f, 1e-5f);
+    // x and z keep the scatter of the index it was added at.
+    EXPECT_NEAR(landed.x, RestPosition(1, 22).x, 1e-5f);
+    EXPECT_NEAR(landed.z, RestPosition(1, 22).z, 1e-5f);
+
+    // A landed group that moves down the pile only changes height.
+    auto later = Entry(1, {30});
+    table->Sync({flier, later}, false);
+    table->Sync({later}, false);
+    EXPECT_NEAR(Where(table->Groups()[0].Go).y, 0.0645f, 1e-5f);
+    EXPECT_NEAR(Where(table->Groups()[0].Go).x, RestPosition(1, 30).x, 1e-5f);
+}
+
+TEST_F(Table3DTest, ThePersonsCardsRiseFromWhereTheHandIsOnScreen)
+{
+    for (auto [w, h] : {std::pair{1080, 2340}, std::pair{2340, 1080}}) {
+        base::Device().ScreenWidth = w;
+        base::Device().ScreenHeight = h;
+        table->Layout();
+        glm::vec3 origin = table->SeatOrigin(0);
+        EXPECT_NEAR(origin.y, 0.9f, 1e-4f);
+        // Seen through the camera, that point is at half the width, a fifth of the height up.
+        const gfx::Camera& cam = *Node(table->Camera()).Camera;
+        glm::vec4 clip = gfx::ProjectionMatrix(cam, static_cast<float>(w) / static_cast<float>(h)) *
+                         gfx::ViewMatrix(scene.WorldMatrix(table->Camera())) * glm::vec4(origin, 1);
+        EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-4f);
+        EXPECT_NEAR(clip.y / clip.w, -0.6f, 1e-4f);
+    }
+    ExpectNear(table->SeatOrigin(1), {-3.15f, 0.9f, 0});
+    ExpectNear(table->SeatOrigin(2), {0, 0.9f, 3.15f});
+    ExpectNear(table->SeatOrigin(3), {3.15f, 0.9f, 0});
+    ExpectNear(table->SeatOrigin(7), {0, 0.9f, -3.15f});
+}
+
+TEST_F(Table3DTest, ComputerHandsAreCurvedFansAtTheirSides)
+{
+    struct Case {
+        int seat, n;
+        float spacing;
+    };
+    const Case cases[] = {
+        {1, 1, 0},
+        {2, 13, 3.2f / 12},
+        {3, 14, 3.2f / 13},
+        {2, 5, 0.42f},
+    };
+    for (const Case& c : cases) {
+        table->SetHand(c.seat, c.n);
+        const auto& hand = table->Hand(c.seat);
+        ASSERT_EQ(static_cast<int>(hand.size()), c.n);
+        const glm::vec3 dir = Table3D::SeatDir(c.seat);
+        const glm::vec3 along = c.seat == 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        const float baseYaw = c.seat == 2 ? 0.0f : 90.0f;
+        const float turn = c.seat == 3 ? -3.0f : c.seat == 2 ? -3.0f : 3.0f;
+        for (int i = 0; i < c.n; ++i) {
+            const float u = static_cast<float>(i) - static_cast<float>(c.n - 1) / 2;
+            glm::vec3 expected = 2.436f * dir + along * (c.spacing * u) - dir * (0.012f * u * u);
+            expected.y = 0.062f + 0.004f * static_cast<float>(i);
+            gfx::NodeRef card = hand[static_cast<std::size_t>(i)];
+            ExpectNear(Where(card), expected);
+            ExpectSameTurn(scene.WorldRotation(card), gfx::Yaw(baseYaw + turn * u));
+            ExpectNear(Node(card).Scale, glm::vec3(0.72f));
+        }
+        EXPECT_EQ(table->HandCount(c.seat), c.n);
+    }
+}
+
+TEST_F(Table3DTest, HandsChangeOnlyForComputerSeatsAndNewCounts)
+{
+    table->SetHand(2, 7);
+    const auto kept = table->Hand(2);
+    const int nodes = scene.NodeCount();
+    table->SetHand(2, 7);
+    EXPECT_EQ(table->Hand(2), kept);
+    for (int seat : {0, 4, -1}) {
+        table->SetHand(seat, 5);
+        EXPECT_EQ(scene.NodeCount(), nodes) << "seat " << seat;
+    }
+    EXPECT_TRUE(table->Hand(0).empty());
+    EXPECT_EQ(table->HandCount(0), -1);
+
+    table->SetHand(2, 0);
+    EXPECT_TRUE(table->Hand(2).empty());
+    for (gfx::NodeRef card : kept)
+        EXPECT_FALSE(scene.Exists(card));
+}
+
+TEST_F(Table3DTest, TheTurnMarkerMovesShowsHidesAndPulses)
+{
+    struct Case {
+        int seat;
+        bool shown;
+        glm::vec3 at;
+    };
+    const Case cases[] = {
+        {1, true, {-3.612f, 0.062f, 0}}, {2, true, {0, 0.062f, 3.612f}}, {3, true, {3.612f, 0.062f, 0}},
+        {0, true, {0, 0.062f, -3.612f}}, {6, true, {0, 0.062f, -3.612f}}, {-1, false, {0, 0.062f, -3.612f}},
+    };
+    for (const Case& c : cases) {
+        table->SetTurn(c.seat);
+        EXPECT_EQ(table->TurnSeat(), c.seat);
+        EXPECT_EQ(Node(table->TurnMarker()).Active, c.shown) << "seat " << c.seat;
+        ExpectNear(Node(table->TurnMarker()).Position, c.at);
+    }
+
+    table->SetTurn(2);
+    clock.Set(1234);
+    table->Update();
+    const float a = 1.15f + 0.18f * std::sin(5 * 1.234f);
+    ExpectNear(Node(table->TurnMarker()).Scale, {a, 0.002f, a});
+    EXPECT_TRUE(table->Animating()) << "a shown marker pulses every frame";
+}
+
+} // namespace
