@@ -53,6 +53,7 @@ const glm::quat FaceUp = gfx::Euler(90, 0, 0);
 // +z toward its top. Plain white light, no lamps, and a blue unlit floor at y = 0.
 gfx::Scene Stage(float height = 10, float x = 0, float z = 0)
 {
+    Renderer(); // the context, before any test makes a texture
     gfx::Scene scene;
     gfx::NodeRef cam = scene.Create("camera");
     scene.At(cam).Camera = gfx::Camera{60, 0.3f, 50, {0, 0, 0, 1}, {0, 0, 1, 1}};
