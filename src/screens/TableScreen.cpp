@@ -166,6 +166,111 @@ void TableScreen::DrawScene(int widthPx, int heightPx)
 
 // ---- layout --------------------------------------------------------------------------------
 
+namespace {
+
+// The elements both orientations have, before they are arranged.
+struct Parts {
+    UI::ElementPtr back, title, subtitle, oppTop, oppLeft, oppRight, tableBox, status, turn, hand, pass,
+        play;
+};
+
+// One centred column, from the top bar down to the buttons.
+void ArrangePortrait(ui::Element& root, Parts p)
+{
+    auto bar = UI::Row();
+    bar->Style().JustifyContent = ui::Justify::SpaceBetween;
+    bar->Style().Padding.Left = bar->Style().Padding.Right = 16.0f;
+    bar->Add(std::move(p.back));
+    auto titles = UI::Col();
+    titles->Add(std::move(p.title));
+    titles->Add(std::move(p.subtitle));
+    bar->Add(std::move(titles));
+    bar->New().Style().Width = 44.0f; // balances the back button
+    root.Add(std::move(bar));
+
+    root.Add(std::move(p.oppTop));
+
+    auto middle = UI::Row();
+    middle->Style().Grow = 1;
+    middle->Style().JustifyContent = ui::Justify::SpaceBetween;
+    middle->Style().Padding.Left = middle->Style().Padding.Right = 8.0f;
+    middle->Add(std::move(p.oppLeft));
+    middle->Add(std::move(p.tableBox));
+    middle->Add(std::move(p.oppRight));
+    root.Add(std::move(middle));
+
+    p.status->Style().Margin.Left = p.status->Style().Margin.Right = 16.0f;
+    root.Add(std::move(p.status));
+    p.turn->Style().Margin.Top = 4.0f;
+    root.Add(std::move(p.turn));
+    root.Add(std::move(p.hand));
+
+    auto buttons = UI::Row();
+    buttons->Style().Padding.Left = buttons->Style().Padding.Right = 20.0f;
+    buttons->Style().Margin.Top = 6.0f;
+    p.pass->Style().Grow = 1;
+    p.play->Style().Grow = 1.4f;
+    p.play->Style().Margin.Left = 12.0f;
+    buttons->Add(std::move(p.pass));
+    buttons->Add(std::move(p.play));
+    root.Add(std::move(buttons));
+}
+
+// A low top bar, the seats around the table in the middle, and one bottom row: the turn
+// line and Pass, the hand, Play.
+void ArrangeLandscape(ui::Element& root, Parts p)
+{
+    auto bar = UI::Row();
+    bar->Style().JustifyContent = ui::Justify::FlexStart;
+    bar->Style().Padding.Left = bar->Style().Padding.Right = 8.0f;
+    bar->Add(std::move(p.back));
+    auto titles = UI::Row();
+    titles->Style().Margin.Left = 12.0f;
+    titles->Add(std::move(p.title));
+    p.subtitle->Style().Margin.Left = 12.0f;
+    titles->Add(std::move(p.subtitle));
+    bar->Add(std::move(titles));
+    root.Add(std::move(bar));
+
+    auto middle = UI::Row();
+    middle->Style().Grow = 1;
+    middle->Style().Padding.Left = middle->Style().Padding.Right = 8.0f;
+    middle->Add(std::move(p.oppLeft));
+    auto centre = UI::Col();
+    centre->Style().Grow = 1;
+    centre->Style().AlignSelf = ui::Align::Stretch;
+    centre->Add(std::move(p.oppTop));
+    centre->Add(std::move(p.tableBox));
+    centre->Add(std::move(p.status));
+    middle->Add(std::move(centre));
+    middle->Add(std::move(p.oppRight));
+    root.Add(std::move(middle));
+
+    auto bottom = UI::Row();
+    bottom->Style().Height = 96.0f;
+    bottom->Style().Padding.Left = bottom->Style().Padding.Right = 10.0f;
+    auto left = UI::Col();
+    left->Style().Width = 120.0f;
+    // The longest turn lines ("Dritan is thinking…", the Greek ones) are wider than the
+    // column: they wrap inside it instead of spilling over the hand or off the screen.
+    p.turn->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
+    p.turn->Style().AlignSelf = ui::Align::Stretch;
+    left->Add(std::move(p.turn));
+    p.pass->Style().Width = 110.0f;
+    p.pass->Style().Margin.Top = 6.0f;
+    left->Add(std::move(p.pass));
+    bottom->Add(std::move(left));
+    bottom->Add(std::move(p.hand));
+    auto right = UI::Col();
+    right->Style().Width = 120.0f;
+    p.play->Style().Width = 110.0f;
+    right->Add(std::move(p.play));
+    bottom->Add(std::move(right));
+    root.Add(std::move(bottom));
+}
+
+} // namespace
+
 std::unique_ptr<ui::Element> TableScreen::Build()
 {
     const bool land = App::Landscape();
@@ -178,48 +283,51 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     root->Style().Padding.Bottom = App::SafeBottom();
     screen = root.get();
 
+    Parts p;
     const float side = land ? 34.0f : 44.0f;
-    auto back = UI::Box(side, side, UI::Shade, side / 2);
-    back->SetName("back");
-    UI::Center(*back);
-    UI::Border(*back, 1, UI::White(0.3f));
-    back->Add(UI::Text("<", 20, UI::Cream, true));
+    p.back = UI::Box(side, side, UI::Shade, side / 2);
+    p.back->SetName("back");
+    UI::Center(*p.back);
+    UI::Border(*p.back, 1, UI::White(0.3f));
+    p.back->Add(UI::Text("<", 20, UI::Cream, true));
     // The match is dropped without a question: it lives only in this screen.
-    back->OnClick([] {
+    p.back->OnClick([] {
         art::Sfx::Play(art::Snd::Tap);
         App::I().ShowMenu();
     });
 
-    auto title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, true);
+    p.title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, true);
     auto sub = UI::Text("", 12, UI::Muted, false);
     subtitle = sub.get();
+    p.subtitle = std::move(sub);
 
-    auto top = land ? UI::Row() : UI::Col();
-    top->SetName("oppTop");
-    top->Style().AlignSelf = ui::Align::Center;
-    top->Style().JustifyContent = ui::Justify::Center;
-    top->Style().Margin.Top = land ? 0.0f : 10.0f;
-    oppTop = top.get();
-    auto side1 = UI::Col(), side3 = UI::Col();
-    for (auto* holder : {&side1, &side3}) {
+    p.oppTop = land ? UI::Row() : UI::Col();
+    p.oppTop->SetName("oppTop");
+    p.oppTop->Style().AlignSelf = ui::Align::Center;
+    p.oppTop->Style().JustifyContent = ui::Justify::Center;
+    p.oppTop->Style().Margin.Top = land ? 0.0f : 10.0f;
+    oppTop = p.oppTop.get();
+    p.oppLeft = UI::Col();
+    p.oppRight = UI::Col();
+    for (UI::ElementPtr* holder : {&p.oppLeft, &p.oppRight}) {
         (*holder)->Style().Width = land ? 100.0f : 96.0f;
         (*holder)->Style().JustifyContent = ui::Justify::Center;
     }
-    side1->SetName("oppLeft");
-    side3->SetName("oppRight");
-    oppLeft = side1.get();
-    oppRight = side3.get();
+    p.oppLeft->SetName("oppLeft");
+    p.oppRight->SetName("oppRight");
+    oppLeft = p.oppLeft.get();
+    oppRight = p.oppRight.get();
 
     // The 3D table shows through this gap; it takes no taps.
-    auto middle = std::make_unique<ui::Element>("tableBox");
-    middle->Style().Grow = 1;
-    middle->Style().AlignSelf = ui::Align::Stretch;
-    middle->SetHitTestable(false);
-    middle->OnGeometryChanged([this] {
+    p.tableBox = std::make_unique<ui::Element>("tableBox");
+    p.tableBox->Style().Grow = 1;
+    p.tableBox->Style().AlignSelf = ui::Align::Stretch;
+    p.tableBox->SetHitTestable(false);
+    p.tableBox->OnGeometryChanged([this] {
         if (Live())
             RenderTable(false);
     });
-    tableBox = middle.get();
+    tableBox = p.tableBox.get();
 
     auto statusLine = UI::Text("", land ? 12.0f : 13.0f, UI::Muted, false);
     statusLine->SetName("status");
@@ -227,122 +335,38 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     // Wrapping needs a width to wrap at: the line spans its column.
     statusLine->Style().AlignSelf = ui::Align::Stretch;
     status = statusLine.get();
+    p.status = std::move(statusLine);
 
     auto turnLine = UI::Text("", land ? 13.0f : 15.0f, UI::GoldLight, true);
     turnLine->SetName("turn");
     turnLbl = turnLine.get();
+    p.turn = std::move(turnLine);
 
-    auto hand = std::make_unique<ui::Element>("hand");
-    hand->Style().Height = land ? 96.0f : 150.0f;
-    if (land) {
-        hand->Style().Grow = 1;
-        hand->Style().AlignSelf = ui::Align::Stretch;
-    } else {
-        hand->Style().Width = 390.0f;
-        hand->Style().AlignSelf = ui::Align::Center;
-        hand->Style().Grow = 0;
-    }
-    hand->OnGeometryChanged([this] {
+    p.hand = std::make_unique<ui::Element>("hand");
+    ui::Style& hs = p.hand->Style();
+    hs.Height = land ? 96.0f : 150.0f;
+    hs.Grow = land ? 1.0f : 0.0f;
+    hs.AlignSelf = land ? ui::Align::Stretch : ui::Align::Center;
+    if (!land)
+        hs.Width = 390.0f;
+    p.hand->OnGeometryChanged([this] {
         if (Live())
             RenderHand();
     });
-    handBox = hand.get();
+    handBox = p.hand.get();
 
     const float buttonH = land ? 46.0f : 56.0f;
-    auto pass = UI::Btn(Tr("Paso", "Pass"), buttonH, "plain", [this] { OnPass(); });
-    auto play = UI::Btn(Tr("Luaj", "Play"), buttonH, "primary", [this] { OnPlay(); });
-    pass->SetName("pass");
-    play->SetName("play");
-    btnPass = pass.get();
-    btnPlay = play.get();
+    p.pass = UI::Btn(Tr("Paso", "Pass"), buttonH, "plain", [this] { OnPass(); });
+    p.play = UI::Btn(Tr("Luaj", "Play"), buttonH, "primary", [this] { OnPlay(); });
+    p.pass->SetName("pass");
+    p.play->SetName("play");
+    btnPass = p.pass.get();
+    btnPlay = p.play.get();
 
-    if (!land) {
-        auto bar = UI::Row();
-        bar->Style().JustifyContent = ui::Justify::SpaceBetween;
-        bar->Style().Padding.Left = bar->Style().Padding.Right = 16.0f;
-        bar->Add(std::move(back));
-        auto titles = UI::Col();
-        titles->Add(std::move(title));
-        titles->Add(std::move(sub));
-        bar->Add(std::move(titles));
-        bar->New().Style().Width = 44.0f; // balances the back button
-        root->Add(std::move(bar));
-
-        root->Add(std::move(top));
-
-        auto row = UI::Row();
-        row->Style().Grow = 1;
-        row->Style().JustifyContent = ui::Justify::SpaceBetween;
-        row->Style().Padding.Left = row->Style().Padding.Right = 8.0f;
-        row->Add(std::move(side1));
-        row->Add(std::move(middle));
-        row->Add(std::move(side3));
-        root->Add(std::move(row));
-
-        statusLine->Style().Margin.Left = statusLine->Style().Margin.Right = 16.0f;
-        root->Add(std::move(statusLine));
-        turnLine->Style().Margin.Top = 4.0f;
-        root->Add(std::move(turnLine));
-        root->Add(std::move(hand));
-
-        auto buttons = UI::Row();
-        buttons->Style().Padding.Left = buttons->Style().Padding.Right = 20.0f;
-        buttons->Style().Margin.Top = 6.0f;
-        pass->Style().Grow = 1;
-        play->Style().Grow = 1.4f;
-        play->Style().Margin.Left = 12.0f;
-        buttons->Add(std::move(pass));
-        buttons->Add(std::move(play));
-        root->Add(std::move(buttons));
-    } else {
-        auto bar = UI::Row();
-        bar->Style().JustifyContent = ui::Justify::FlexStart;
-        bar->Style().Padding.Left = bar->Style().Padding.Right = 8.0f;
-        bar->Add(std::move(back));
-        auto titles = UI::Row();
-        titles->Style().Margin.Left = 12.0f;
-        titles->Add(std::move(title));
-        sub->Style().Margin.Left = 12.0f;
-        titles->Add(std::move(sub));
-        bar->Add(std::move(titles));
-        root->Add(std::move(bar));
-
-        auto row = UI::Row();
-        row->Style().Grow = 1;
-        row->Style().Padding.Left = row->Style().Padding.Right = 8.0f;
-        row->Add(std::move(side1));
-        auto centre = UI::Col();
-        centre->Style().Grow = 1;
-        centre->Style().AlignSelf = ui::Align::Stretch;
-        centre->Add(std::move(top));
-        centre->Add(std::move(middle));
-        centre->Add(std::move(statusLine));
-        row->Add(std::move(centre));
-        row->Add(std::move(side3));
-        root->Add(std::move(row));
-
-        auto bottom = UI::Row();
-        bottom->Style().Height = 96.0f;
-        bottom->Style().Padding.Left = bottom->Style().Padding.Right = 10.0f;
-        auto left = UI::Col();
-        left->Style().Width = 120.0f;
-        // The longest turn lines ("Dritan is thinking…", the Greek ones) are wider than the
-        // column: they wrap inside it instead of spilling over the hand or off the screen.
-        turnLine->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
-        turnLine->Style().AlignSelf = ui::Align::Stretch;
-        left->Add(std::move(turnLine));
-        pass->Style().Width = 110.0f;
-        pass->Style().Margin.Top = 6.0f;
-        left->Add(std::move(pass));
-        bottom->Add(std::move(left));
-        bottom->Add(std::move(hand));
-        auto right = UI::Col();
-        right->Style().Width = 120.0f;
-        play->Style().Width = 110.0f;
-        right->Add(std::move(play));
-        bottom->Add(std::move(right));
-        root->Add(std::move(bottom));
-    }
+    if (land)
+        ArrangeLandscape(*root, std::move(p));
+    else
+        ArrangePortrait(*root, std::move(p));
 
     if (!t3)
         t3 = table3d::Table3D::Create(Scene(), AppFrameClock());
@@ -432,10 +456,8 @@ int TableScreen::AdvanceMoves(int moves)
     }
     if (made > 0)
         sel.clear(); // the person's cards may have been played for them
-    if (overlay && g->Phase == GamePhase::Playing) {
-        screen->Remove(*overlay);
-        overlay = nullptr;
-    }
+    if (g->Phase == GamePhase::Playing)
+        HideOverlay();
     Render();
     Next();
     return made;
@@ -485,10 +507,7 @@ void TableScreen::OnContinue()
 {
     if (!Live() || g->Phase != GamePhase::HandOver)
         return;
-    if (overlay) {
-        screen->Remove(*overlay);
-        overlay = nullptr;
-    }
+    HideOverlay();
     g->StartNextHand();
     sel.clear();
     Render();
@@ -617,14 +636,19 @@ void TableScreen::RenderHand()
     }
 }
 
-void TableScreen::ShowOverlay()
+void TableScreen::HideOverlay()
 {
-    if (!screen || !g)
-        return;
     if (overlay) {
         screen->Remove(*overlay);
         overlay = nullptr;
     }
+}
+
+void TableScreen::ShowOverlay()
+{
+    if (!screen || !g)
+        return;
+    HideOverlay();
     const bool land = App::Landscape();
     const bool over = g->Phase == GamePhase::GameOver;
 

@@ -76,6 +76,7 @@ private:
     void RenderTable(bool animate);
     void RenderHand();
     void ShowOverlay();
+    void HideOverlay();
     void OnContinue();
     bool Live() const { return alive && g != nullptr; }
 

@@ -4,7 +4,6 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "base/Prefs.h"
-#include "base/SoundOutput.h"
 #include "game/Bot.h"
 #include "game/Card.h"
 #include "game/TavrelGame.h"
@@ -14,6 +13,8 @@
 
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
+
+#include "screens/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ struct Table {
         seed = matchSeed;
         harness.app->ShowTable();
         harness.Frame(0);
-        Sounds().played.clear();
+        testing_support::ForgetPlayed();
     }
     // Sits down at the first seeded table whose deal fits.
     void OpenWhere(const std::function<bool(const TavrelGame&)>& fits)
@@ -134,17 +135,11 @@ struct Table {
         return false;
     }
 
-    static base::SilentOutput& Sounds() { return static_cast<base::SilentOutput&>(base::Sound()); }
     // The effects played since the last call.
     static std::vector<art::Snd> Played()
     {
-        std::vector<art::Snd> out;
-        base::SilentOutput& sounds = Sounds();
-        for (base::ClipId id : sounds.played)
-            for (art::Snd s : art::Sfx::All)
-                if (sounds.clips.at(static_cast<std::size_t>(id)) == art::Sfx::ClipOf(s).Samples)
-                    out.push_back(s);
-        sounds.played.clear();
+        std::vector<art::Snd> out = testing_support::Played();
+        testing_support::ForgetPlayed();
         return out;
     }
     static int Count(const std::vector<art::Snd>& played, art::Snd s)
