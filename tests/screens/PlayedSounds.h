@@ -1,5 +1,4 @@
-// Which effects the process's silent sound output has played, for tests of the settings and
-// language screens.
+// Which effects the process's silent sound output has played, for the screen tests.
 #pragma once
 
 #include "art/Sfx.h"
