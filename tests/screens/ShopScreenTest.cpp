@@ -4,13 +4,14 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "base/Prefs.h"
-#include "base/SoundOutput.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 #include "ui/Label.h"
 
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
+
+#include "screens/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ struct Shop {
         ShopScreen::SetTab(tab);
         harness.app->ShowShop();
         harness.Frame(0);
-        Sounds().played.clear();
+        testing_support::ForgetPlayed();
     }
 
     ui::Element& Root() { return harness.app->Root(); }
@@ -86,18 +87,12 @@ struct Shop {
         return out;
     }
 
-    static base::SilentOutput& Sounds() { return static_cast<base::SilentOutput&>(base::Sound()); }
     // The effects played since the last call.
     static std::vector<art::Snd> Played()
     {
-        std::vector<art::Snd> out;
-        base::SilentOutput& sounds = Sounds();
-        for (base::ClipId id : sounds.played)
-            for (art::Snd s : art::Sfx::All)
-                if (sounds.clips.at(static_cast<std::size_t>(id)) == art::Sfx::ClipOf(s).Samples)
-                    out.push_back(s);
-        sounds.played.clear();
-        return out;
+        std::vector<art::Snd> played = testing_support::Played();
+        testing_support::ForgetPlayed();
+        return played;
     }
 
     // The preferences file as the next start of the game would read it.
