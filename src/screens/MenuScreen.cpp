@@ -297,6 +297,9 @@ std::unique_ptr<ui::Element> MenuScreen::Build()
     UI::ElementPtr page = UI::Page(UI::Felt, L ? LandscapeSide : PortraitSide);
     page->SetName("menu");
     page->Style().AlignItems = ui::Align::Center;
+    // The disc reaches past the page's sides; on a wide tablet the page is a 390-wide column
+    // between dark bands, and the disc stays inside it.
+    page->Style().Overflow = ui::OverflowMode::Hidden;
 
     UI::ElementPtr disc = UI::Box(520, 520, UI::White(0.05f), 260);
     disc->SetName("disc");
