@@ -186,23 +186,22 @@ void SceneRenderer::Init()
     CheckGl("scene renderer set-up");
 }
 
-void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
+void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeight)
 {
-    if (!IsReady())
-        throw GlError("scene renderer: Draw before Init");
     stats = {};
-    if (!scene.Exists(scene.MainCamera) || !scene.At(scene.MainCamera).Camera)
+    hasCamera = scene.Exists(scene.MainCamera) && scene.At(scene.MainCamera).Camera;
+    if (!hasCamera)
         return;
-    const Camera& camera = *scene.At(scene.MainCamera).Camera;
+    camera = &*scene.At(scene.MainCamera).Camera;
     const glm::mat4 cameraWorld = scene.WorldMatrix(scene.MainCamera);
-    const PixelRect view = ViewportPixels(camera, screenWidth, screenHeight);
+    view = ViewportPixels(*camera, screenWidth, screenHeight);
     const glm::mat4 viewMatrix = ViewMatrix(cameraWorld);
-    const glm::mat4 viewProjection =
-        ProjectionMatrix(camera, static_cast<float>(view.Width) / static_cast<float>(view.Height)) *
-        viewMatrix;
+    viewProjection = ProjectionMatrix(*camera, static_cast<float>(view.Width) /
+                                                   static_cast<float>(view.Height)) *
+                     viewMatrix;
 
     Collect(scene, viewMatrix);
-    ShadowSetup shadow = FitShadow();
+    shadow = FitShadow();
     instances.clear();
     BuildBatches(opaque, false, opaqueBatches);
     // Far to near, so that each transparent surface blends over what lies behind it.
@@ -210,6 +209,21 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
                      [](const Item& a, const Item& b) { return a.Depth > b.Depth; });
     BuildBatches(transparent, true, transparentBatches);
     BuildBatches(casters, false, casterBatches);
+    if (shadow.Light < 0)
+        casterBatches.clear();
+    stats.ShadowDrawCalls = static_cast<int>(casterBatches.size());
+    stats.DrawCalls =
+        static_cast<int>(opaqueBatches.size() + transparentBatches.size()) + stats.ShadowDrawCalls;
+    stats.Instances = static_cast<int>(opaque.size() + transparent.size());
+}
+
+void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
+{
+    if (!IsReady())
+        throw GlError("scene renderer: Draw before Init");
+    Prepare(scene, screenWidth, screenHeight);
+    if (!hasCamera)
+        return;
     Upload();
 
     GLint target = 0;
@@ -222,23 +236,24 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     if (shadow.Light >= 0)
-        DrawShadowMap(shadow);
+        DrawShadowMap();
 
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(view.X, view.Y, view.Width, view.Height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.X, view.Y, view.Width, view.Height);
-    glClearColor(camera.Clear.R, camera.Clear.G, camera.Clear.B, camera.Clear.A);
+    glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
     lit.Use();
     glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetLightUniforms(scene, shadow);
+    SetLightUniforms(scene);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
@@ -255,7 +270,6 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    stats.Instances = static_cast<int>(opaque.size() + transparent.size());
 }
 
 void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
@@ -398,7 +412,7 @@ void SceneRenderer::Upload()
                         instances.data());
 }
 
-void SceneRenderer::DrawShadowMap(const ShadowSetup& shadow)
+void SceneRenderer::DrawShadowMap()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
@@ -409,9 +423,7 @@ void SceneRenderer::DrawShadowMap(const ShadowSetup& shadow)
     depth.Use();
     glUniformMatrix4fv(depthUniforms.LightViewProjection, 1, GL_FALSE,
                        glm::value_ptr(shadow.ViewProjection));
-    const int before = stats.DrawCalls;
     DrawBatches(casterBatches, -1, depthUniforms.TexMode);
-    stats.ShadowDrawCalls = stats.DrawCalls - before;
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& list, GLint kindUniform,
@@ -433,11 +445,10 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& list, GLint kindUnifor
         }
         glDrawElementsInstanced(GL_TRIANGLES, m.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                                 batch.Count);
-        ++stats.DrawCalls;
     }
 }
 
-void SceneRenderer::SetLightUniforms(const Scene& scene, const ShadowSetup& shadow)
+void SceneRenderer::SetLightUniforms(const Scene& scene)
 {
     glUniform3f(litUniforms.Ambient, scene.Ambient.R, scene.Ambient.G, scene.Ambient.B);
     std::array<glm::vec4, MaxLights> position{}, direction{}, colour{};

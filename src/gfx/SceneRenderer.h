@@ -34,6 +34,11 @@ class SceneRenderer {
     // draws nothing. Throws GlError if used before Init.
     void Draw(const Scene& scene, int screenWidth, int screenHeight);
 
+    // The part of Draw that needs no GL: walking the scene, fitting the shadow map, sorting
+    // and batching. Draw runs it itself; on its own it measures the frame's CPU cost apart
+    // from the driver's, and fills the draw-call counts of LastStats.
+    void Prepare(const Scene& scene, int screenWidth, int screenHeight);
+
     // What the last Draw did, for tests and benchmarks.
     struct Stats {
         int DrawCalls = 0;       // every instanced draw, shadow pass included
@@ -82,9 +87,9 @@ class SceneRenderer {
     ShadowSetup FitShadow() const;
     void BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out);
     void Upload();
-    void DrawShadowMap(const ShadowSetup& shadow);
+    void DrawShadowMap();
     void DrawBatches(const std::vector<Batch>& list, GLint kindUniform, GLint texModeUniform);
-    void SetLightUniforms(const Scene& scene, const ShadowSetup& shadow);
+    void SetLightUniforms(const Scene& scene);
     void BindInstances(int first);
 
     Shader lit, depth;
@@ -111,6 +116,11 @@ class SceneRenderer {
         glm::vec3 Position, Direction;
     };
     std::vector<FrameLight> lights;
+    bool hasCamera = false;
+    const Camera* camera = nullptr;
+    PixelRect view;
+    glm::mat4 viewProjection{1};
+    ShadowSetup shadow;
     glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0};
     bool anyReceiver = false, anyCaster = false;
     Stats stats;

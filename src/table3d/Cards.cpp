@@ -13,14 +13,21 @@ namespace table3d {
 namespace {
 
 // The remainder of a by m, never negative.
-int Mod(int a, int m) { return ((a % m) + m) % m; }
+int Mod(int a, int m)
+{
+    return ((a % m) + m) % m;
+}
 
 // Height of the pile entry at index idx: each later entry lies 0.022 higher.
-float PileHeight(int idx) { return 0.0645f + 0.022f * static_cast<float>(idx); }
+float PileHeight(int idx)
+{
+    return 0.0645f + 0.022f * static_cast<float>(idx);
+}
 
 } // namespace
 
-gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp, float scale)
+gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp,
+                               float scale)
 {
     gfx::NodeRef card = scene.Create("card", parent);
     scene.At(card).Scale = glm::vec3(scale);
@@ -64,7 +71,8 @@ void Table3D::Sync(const Pile& pile, bool animate)
         const auto& entry = pile[static_cast<std::size_t>(i)];
         if (!entry)
             continue;
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.P == entry; });
+        auto found = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& g) { return g.P == entry; });
         if (found == groups.end()) {
             AddGroup(entry, i, animate && i == last);
             continue;
@@ -76,7 +84,8 @@ void Table3D::Sync(const Pile& pile, bool animate)
             found->Tween->P1.y = PileHeight(i);
         } else if (scene.Exists(found->Go)) {
             glm::vec3 p = scene.WorldPosition(found->Go);
-            scene.SetWorldPose(found->Go, {p.x, PileHeight(i), p.z}, scene.WorldRotation(found->Go));
+            scene.SetWorldPose(found->Go, {p.x, PileHeight(i), p.z},
+                               scene.WorldRotation(found->Go));
         }
     }
 }
@@ -148,8 +157,9 @@ glm::vec3 Table3D::SeatOrigin(int seat) const
         const glm::vec3 fallback{0, 1, -4.2f};
         if (!scene.Exists(cam) || !scene.At(cam).Camera)
             return fallback;
-        gfx::Ray ray = gfx::ScreenRay(*scene.At(cam).Camera, scene.WorldMatrix(cam),
-                                      {0.5f * static_cast<float>(sw), 0.2f * static_cast<float>(sh)}, sw, sh);
+        gfx::Ray ray =
+            gfx::ScreenRay(*scene.At(cam).Camera, scene.WorldMatrix(cam),
+                           {0.5f * static_cast<float>(sw), 0.2f * static_cast<float>(sh)}, sw, sh);
         if (std::abs(ray.Direction.y) < 0.001f)
             return fallback;
         const float along = (0.9f - ray.Origin.y) / ray.Direction.y;
@@ -189,7 +199,8 @@ void Table3D::SetHand(int seat, int n)
         const float u = static_cast<float>(i) - static_cast<float>(n - 1) / 2;
         const float bend = 0.012f * u * u;
         gfx::NodeRef card = MakeCard(root, std::nullopt, false, 0.72f);
-        const glm::vec3 position{2.436f * dir.x + tangent.x * g * u - dir.x * bend, 0.062f + 0.004f * static_cast<float>(i),
+        const glm::vec3 position{2.436f * dir.x + tangent.x * g * u - dir.x * bend,
+                                 0.062f + 0.004f * static_cast<float>(i),
                                  2.436f * dir.z + tangent.z * g * u - dir.z * bend};
         const float yaw = seat == 1 ? 90 + 3 * u : seat == 2 ? -3 * u : 90 - 3 * u;
         scene.SetWorldPose(card, position, gfx::Yaw(yaw));
@@ -254,7 +265,10 @@ void Table3D::MoveFlights(double now)
             tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const float t = flight->Dur > 0 ? static_cast<float>(std::clamp((now - flight->Start) / flight->Dur, 0.0, 1.0)) : 1;
+        const float t =
+            flight->Dur > 0
+                ? static_cast<float>(std::clamp((now - flight->Start) / flight->Dur, 0.0, 1.0))
+                : 1;
         const float e = t * t * (3 - 2 * t);
         // The arc follows the linear time, so its top is at mid-flight.
         glm::vec3 position = flight->P0 + (flight->P1 - flight->P0) * e;

@@ -10,7 +10,7 @@ namespace table3d {
 
 // An art texture that lives on the GPU as a scene image.
 class GlArtTexture final : public art::Texture {
-public:
+  public:
     explicit GlArtTexture(std::shared_ptr<const gfx::SceneImage> image);
     const std::shared_ptr<const gfx::SceneImage> Image;
 };

@@ -17,13 +17,20 @@ namespace table3d {
 
 namespace {
 
-gfx::MaterialPtr Diff(base::Color c) { return std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Diffuse, c, {}}); }
+gfx::MaterialPtr Diff(base::Color c)
+{
+    return std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Diffuse, c, {}});
+}
 
-gfx::MaterialPtr Diff(int r, int g, int b) { return Diff(base::Color::Bytes(r, g, b)); }
+gfx::MaterialPtr Diff(int r, int g, int b)
+{
+    return Diff(base::Color::Bytes(r, g, b));
+}
 
 gfx::MaterialPtr Cut(const art::TexturePtr& texture)
 {
-    return std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Cutout, {1, 1, 1, 1}, SceneImageOf(texture)});
+    return std::make_shared<gfx::Material>(
+        gfx::Material{gfx::Shading::Cutout, {1, 1, 1, 1}, SceneImageOf(texture)});
 }
 
 // A felt ring's colour: each channel of the felt scaled by `k`, plus 0.01, at most 1.
@@ -53,10 +60,12 @@ LogoPicture Logo()
     const std::uint8_t* src = image->Pixels().data();
     for (int y = 0; y < px.H; ++y)
         for (int x = 0; x < px.W; ++x) {
-            const std::uint8_t* p = src + (static_cast<std::size_t>(y) * static_cast<std::size_t>(px.W) + x) * 4;
+            const std::uint8_t* p =
+                src + (static_cast<std::size_t>(y) * static_cast<std::size_t>(px.W) + x) * 4;
             px.At(x, y) = {p[0], p[1], p[2], p[3]};
         }
-    const float aspect = static_cast<float>(std::max(px.H, 1)) / static_cast<float>(std::max(px.W, 1));
+    const float aspect =
+        static_cast<float>(std::max(px.H, 1)) / static_cast<float>(std::max(px.W, 1));
     return {art::MakeTexture(px, art::Sampling{true, true, 4}), alpha, aspect};
 }
 
@@ -72,9 +81,15 @@ std::unique_ptr<Table3D> Table3D::Create(gfx::Scene& scene, const base::Clock& c
     return table;
 }
 
-Table3D::~Table3D() { Destroy3D(); }
+Table3D::~Table3D()
+{
+    Destroy3D();
+}
 
-double Table3D::Now() const { return clock.NowMs() / 1000.0; }
+double Table3D::Now() const
+{
+    return clock.NowMs() / 1000.0;
+}
 
 void Table3D::Init()
 {
@@ -99,8 +114,8 @@ void Table3D::Init()
     Layout();
 }
 
-gfx::NodeRef Table3D::Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material, glm::vec3 position,
-                           glm::vec3 scale)
+gfx::NodeRef Table3D::Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material,
+                           glm::vec3 position, glm::vec3 scale)
 {
     static constexpr const char* Names[] = {"", "Cylinder", "Cube", "Quad"};
     gfx::NodeRef node = scene.Create(Names[static_cast<int>(type)], parent);
@@ -123,19 +138,19 @@ void Table3D::BuildTable()
     const float ringLight[] = {1.07f, 1.14f, 1.22f};
     for (int i = 0; i < 3; ++i) {
         float d = 2 * R * ringScale[i];
-        Prim(Mesh::Cylinder, root, Diff(Lighter(felt, ringLight[i])), {0, 0.025f + 0.004f * (i + 1), 0},
-             {d, 0.025f, d});
+        Prim(Mesh::Cylinder, root, Diff(Lighter(felt, ringLight[i])),
+             {0, 0.025f + 0.004f * (i + 1), 0}, {d, 0.025f, d});
     }
 
     LogoPicture logo = Logo();
-    auto logoMat = std::make_shared<gfx::Material>(
-        gfx::Material{gfx::Shading::Transparent, {1, 1, 1, logo.Alpha}, SceneImageOf(logo.Texture)});
+    auto logoMat = std::make_shared<gfx::Material>(gfx::Material{
+        gfx::Shading::Transparent, {1, 1, 1, logo.Alpha}, SceneImageOf(logo.Texture)});
     gfx::NodeRef quad = Prim(Mesh::Quad, root, logoMat, {0, 0.07f, 0}, {3, 3 * logo.Aspect, 1});
     scene.At(quad).Rotation = gfx::Euler(90, 0, 0); // face up, the picture's top toward +z
     scene.At(quad).CastShadows = scene.At(quad).ReceiveShadows = false;
 
-    auto markerMat =
-        std::make_shared<gfx::Material>(gfx::Material{gfx::Shading::Unlit, base::Color::Bytes(255, 214, 120), {}});
+    auto markerMat = std::make_shared<gfx::Material>(
+        gfx::Material{gfx::Shading::Unlit, base::Color::Bytes(255, 214, 120), {}});
     turn = Prim(Mesh::Cylinder, root, markerMat, {0, 0.062f, -3.612f}, {1.2f, 0.002f, 1.2f});
     scene.At(turn).CastShadows = scene.At(turn).ReceiveShadows = false;
     scene.At(turn).Active = false;
@@ -147,11 +162,13 @@ void Table3D::BuildTable()
     for (int i = 0; i < 60; ++i) {
         float theta = static_cast<float>(i) * glm::two_pi<float>() / 60;
         glm::quat yaw = gfx::Yaw(-(static_cast<float>(i) * 6 + 90));
-        gfx::NodeRef block = Prim(Mesh::Cube, root, rail, {4.4f * std::cos(theta), 0.1f, 4.4f * std::sin(theta)},
-                                  {0.62f, 0.22f, 0.36f});
+        gfx::NodeRef block =
+            Prim(Mesh::Cube, root, rail, {4.4f * std::cos(theta), 0.1f, 4.4f * std::sin(theta)},
+                 {0.62f, 0.22f, 0.36f});
         scene.At(block).Rotation = yaw;
-        gfx::NodeRef line = Prim(Mesh::Cube, root, inlay, {4.18f * std::cos(theta), 0.054f, 4.18f * std::sin(theta)},
-                                 {0.5f, 0.008f, 0.05f});
+        gfx::NodeRef line =
+            Prim(Mesh::Cube, root, inlay,
+                 {4.18f * std::cos(theta), 0.054f, 4.18f * std::sin(theta)}, {0.5f, 0.008f, 0.05f});
         scene.At(line).Rotation = yaw;
     }
 }

@@ -32,7 +32,7 @@ using Pile = std::vector<std::shared_ptr<const game::Played>>;
 // table's centre is the origin, the person sits on the -z side and the camera looks
 // toward +z; seat 1 sits at -x, seat 2 at +z, seat 3 at +x.
 class Table3D {
-public:
+  public:
     // One flight of an object, in world coordinates; times in seconds on the frame clock.
     struct Tw {
         gfx::NodeRef T;
@@ -72,7 +72,8 @@ public:
     gfx::MaterialPtr BackMat();
     // One 3D card under `parent`: face-up or face-down, the back on both sides without a
     // face. Returns its root.
-    gfx::NodeRef MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp, float scale);
+    gfx::NodeRef MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp,
+                          float scale);
 
     // Makes the groups on the table match the pile (in play order). Only the entry added
     // last may fly in, and only when `animate`.
@@ -101,10 +102,13 @@ public:
     int TurnSeat() const { return turnSeat; }
     const std::vector<Group>& Groups() const { return groups; }
     const std::vector<std::shared_ptr<Tw>>& Flights() const { return tws; }
-    const std::vector<gfx::NodeRef>& Hand(int seat) const { return hands.at(static_cast<std::size_t>(seat)); }
+    const std::vector<gfx::NodeRef>& Hand(int seat) const
+    {
+        return hands.at(static_cast<std::size_t>(seat));
+    }
     int HandCount(int seat) const { return handN.at(static_cast<std::size_t>(seat)); }
 
-private:
+  private:
     Table3D(gfx::Scene& scene, const base::Clock& clock);
 
     void Init();
@@ -112,8 +116,8 @@ private:
     void BuildLights();
     void AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate);
     void MoveFlights(double now);
-    gfx::NodeRef Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material, glm::vec3 position,
-                      glm::vec3 scale);
+    gfx::NodeRef Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material,
+                      glm::vec3 position, glm::vec3 scale);
     double Now() const;
 
     gfx::Scene& scene;

@@ -29,7 +29,8 @@ gfx::SceneRenderer& Renderer()
     return renderer;
 }
 
-gfx::MaterialPtr Make(gfx::Shading kind, base::Color colour, std::shared_ptr<const gfx::SceneImage> texture = {})
+gfx::MaterialPtr Make(gfx::Shading kind, base::Color colour,
+                      std::shared_ptr<const gfx::SceneImage> texture = {})
 {
     return std::make_shared<gfx::Material>(gfx::Material{kind, colour, std::move(texture)});
 }
@@ -61,7 +62,8 @@ gfx::Scene Stage(float height = 10, float x = 0, float z = 0)
     scene.At(cam).Rotation = gfx::Euler(90, 0, 0);
     scene.MainCamera = cam;
     scene.Ambient = {1, 1, 1, 1};
-    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Unlit, {0, 0, 1, 1}), {0, 0, 0}, {40, 40, 1}, FaceUp);
+    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Unlit, {0, 0, 1, 1}), {0, 0, 0}, {40, 40, 1},
+        FaceUp);
     return scene;
 }
 
@@ -69,8 +71,8 @@ gfx::Scene Stage(float height = 10, float x = 0, float z = 0)
 glm::ivec2 ToPixel(const gfx::Scene& scene, glm::vec3 world)
 {
     const gfx::Camera& camera = *scene.At(scene.MainCamera).Camera;
-    glm::vec4 clip = gfx::ProjectionMatrix(camera, 1) * gfx::ViewMatrix(scene.WorldMatrix(scene.MainCamera)) *
-                     glm::vec4(world, 1);
+    glm::vec4 clip = gfx::ProjectionMatrix(camera, 1) *
+                     gfx::ViewMatrix(scene.WorldMatrix(scene.MainCamera)) * glm::vec4(world, 1);
     glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {static_cast<int>((ndc.x + 1) / 2 * Size), static_cast<int>((1 - ndc.y) / 2 * Size)};
 }
@@ -85,11 +87,13 @@ TEST(SceneRenderer, PlusXIsOnTheRightAndBackFacesAreCulled)
     gfx::Scene scene = Stage();
     auto red = Make(gfx::Shading::Unlit, {1, 0, 0, 1});
     Add(scene, gfx::Mesh::Quad, red, {2, 1, 0}, {1, 1, 1}, FaceUp);
-    Add(scene, gfx::Mesh::Quad, red, {-2, 1, 0}, {1, 1, 1}, gfx::Euler(-90, 0, 0)); // faces the floor
+    Add(scene, gfx::Mesh::Quad, red, {-2, 1, 0}, {1, 1, 1},
+        gfx::Euler(-90, 0, 0)); // faces the floor
     Add(scene, gfx::Mesh::Cube, red, {0, 1, 2}, {1, 1, 1});
     Frame frame = Draw(scene);
 
-    glm::ivec2 right = ToPixel(scene, {2, 1, 0}), left = ToPixel(scene, {-2, 1, 0}), cube = ToPixel(scene, {0, 1.5f, 2});
+    glm::ivec2 right = ToPixel(scene, {2, 1, 0}), left = ToPixel(scene, {-2, 1, 0}),
+               cube = ToPixel(scene, {0, 1.5f, 2});
     EXPECT_GT(right.x, Size / 2);
     EXPECT_LT(cube.y, Size / 2); // +z is toward the top of the picture
     auto at = [&](glm::ivec2 p) { return frame.At(p.x, p.y); };
@@ -105,9 +109,12 @@ TEST(SceneRenderer, CutoutDropsTexelsBelowHalfAlphaAndTransparentBlends)
     gfx::Scene scene = Stage();
     // Two texels: red at alpha 0.4 on the left, red at alpha 0.6 on the right.
     const std::vector<std::uint8_t> texels = {255, 0, 0, 102, 255, 0, 0, 153};
-    auto picture = gfx::SceneImage::Single(2, 1, texels, {gfx::Filter::Nearest, gfx::Wrap::Clamp, 1});
-    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Cutout, {1, 1, 1, 1}, picture), {-2, 1, 0}, {2, 2, 1}, FaceUp);
-    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Transparent, {1, 0, 0, 0.5f}), {2, 1, 0}, {2, 2, 1}, FaceUp);
+    auto picture =
+        gfx::SceneImage::Single(2, 1, texels, {gfx::Filter::Nearest, gfx::Wrap::Clamp, 1});
+    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Cutout, {1, 1, 1, 1}, picture), {-2, 1, 0},
+        {2, 2, 1}, FaceUp);
+    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Transparent, {1, 0, 0, 0.5f}), {2, 1, 0},
+        {2, 2, 1}, FaceUp);
     Frame frame = Draw(scene);
 
     glm::ivec2 cutLeft = ToPixel(scene, {-2.5f, 1, 0}), cutRight = ToPixel(scene, {-1.5f, 1, 0});
@@ -126,7 +133,8 @@ TEST(SceneRenderer, SoftShadowFallsAlongTheSunWithItsStrength)
     // sun's part keeps 1 - 0.55 of itself.
     gfx::Scene scene = Stage(5, -2, 1.2f);
     scene.Ambient = {0.5f, 0.5f, 0.5f, 1};
-    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Diffuse, {1, 1, 1, 1}), {-2, 0.01f, 1}, {8, 8, 1}, FaceUp);
+    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Diffuse, {1, 1, 1, 1}), {-2, 0.01f, 1},
+        {8, 8, 1}, FaceUp);
     Add(scene, gfx::Mesh::Cube, Make(gfx::Shading::Diffuse, {1, 1, 1, 1}), {-2, 2, 0}, {1, 1, 1});
     gfx::NodeRef sun = scene.Create("sun");
     scene.At(sun).Rotation = gfx::Euler(60, 0, 0);
@@ -144,14 +152,15 @@ TEST(SceneRenderer, SoftShadowFallsAlongTheSunWithItsStrength)
     EXPECT_NEAR(frame.At(inShadow.x, inShadow.y).G, shadowed, 4);
 
     // Lit floor, far and near, with no speckles of self-shadowing.
-    for (glm::vec3 p : {glm::vec3(-3.5f, 0.01f, 1.2f), glm::vec3(-0.5f, 0.01f, 2.5f), glm::vec3(-2, 0.01f, 3.2f),
-                        glm::vec3(-3, 0.01f, -0.8f)}) {
+    for (glm::vec3 p : {glm::vec3(-3.5f, 0.01f, 1.2f), glm::vec3(-0.5f, 0.01f, 2.5f),
+                        glm::vec3(-2, 0.01f, 3.2f), glm::vec3(-3, 0.01f, -0.8f)}) {
         glm::ivec2 q = ToPixel(scene, p);
         EXPECT_NEAR(frame.At(q.x, q.y).G, lit, 2) << p.x << ", " << p.z;
     }
 
     // The shadow's side edge at x = -1.5 is a soft ramp, not a step.
-    glm::ivec2 inside = ToPixel(scene, {-1.6f, 0.01f, 1.5f}), outside = ToPixel(scene, {-1.4f, 0.01f, 1.5f});
+    glm::ivec2 inside = ToPixel(scene, {-1.6f, 0.01f, 1.5f}),
+               outside = ToPixel(scene, {-1.4f, 0.01f, 1.5f});
     int between = 0;
     for (int x = inside.x; x <= outside.x; ++x) {
         int g = frame.At(x, inside.y).G;
@@ -168,7 +177,8 @@ TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers
     std::vector<std::shared_ptr<const gfx::SceneImage>> pictures;
     std::vector<base::Color32> colours;
     for (int i = 0; i < 20; ++i) {
-        base::Color32 c{static_cast<std::uint8_t>(10 * i), static_cast<std::uint8_t>(255 - 10 * i), 77, 255};
+        base::Color32 c{static_cast<std::uint8_t>(10 * i), static_cast<std::uint8_t>(255 - 10 * i),
+                        77, 255};
         colours.push_back(c);
         std::vector<std::uint8_t> px(192 * 288 * 4);
         for (std::size_t p = 0; p < px.size(); p += 4) {
@@ -181,15 +191,19 @@ TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers
     }
     for (int i = 0; i < 20; ++i) {
         gfx::NodeRef card =
-            Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Cutout, {1, 1, 1, 1}, pictures[static_cast<std::size_t>(i)]),
-                {-4.5f + static_cast<float>(i % 5) * 2.2f, 1, -3 + static_cast<float>(i / 5) * 2}, {1.5f, 1.5f, 1}, FaceUp);
+            Add(scene, gfx::Mesh::Quad,
+                Make(gfx::Shading::Cutout, {1, 1, 1, 1}, pictures[static_cast<std::size_t>(i)]),
+                {-4.5f + static_cast<float>(i % 5) * 2.2f, 1, -3 + static_cast<float>(i / 5) * 2},
+                {1.5f, 1.5f, 1}, FaceUp);
         scene.At(card).CastShadows = false;
     }
     auto wood = Make(gfx::Shading::Diffuse, {0.5f, 0.3f, 0.1f, 1});
     for (int i = 0; i < 100; ++i)
-        Add(scene, gfx::Mesh::Cube, wood, {-5 + 0.1f * static_cast<float>(i), -3, 5}, {0.05f, 0.05f, 0.05f});
+        Add(scene, gfx::Mesh::Cube, wood, {-5 + 0.1f * static_cast<float>(i), -3, 5},
+            {0.05f, 0.05f, 0.05f});
     for (int i = 0; i < 3; ++i)
-        Add(scene, gfx::Mesh::Cylinder, Make(gfx::Shading::Diffuse, {0.1f * static_cast<float>(i), 0.5f, 0.2f, 1}),
+        Add(scene, gfx::Mesh::Cylinder,
+            Make(gfx::Shading::Diffuse, {0.1f * static_cast<float>(i), 0.5f, 0.2f, 1}),
             {static_cast<float>(i), -3, 5}, {0.1f, 0.1f, 0.1f});
     // A sun that casts shadows but adds no light, so the cards show their pictures as they are.
     gfx::NodeRef sun = scene.Create("sun");
@@ -205,7 +219,8 @@ TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers
     EXPECT_EQ(stats.ShadowDrawCalls, 2);
     EXPECT_EQ(stats.Instances, 1 + 20 + 100 + 3);
     for (int i = 0; i < 20; ++i) {
-        glm::ivec2 p = ToPixel(scene, {-4.5f + static_cast<float>(i % 5) * 2.2f, 1, -3 + static_cast<float>(i / 5) * 2});
+        glm::ivec2 p = ToPixel(scene, {-4.5f + static_cast<float>(i % 5) * 2.2f, 1,
+                                       -3 + static_cast<float>(i / 5) * 2});
         auto px = frame.At(p.x, p.y);
         const base::Color32& want = colours[static_cast<std::size_t>(i)];
         EXPECT_NEAR(px.R, want.R, 1) << "card " << i;
@@ -217,7 +232,8 @@ TEST(SceneRenderer, NoCameraDrawsNothing)
 {
     gfx::Scene scene = Stage();
     scene.MainCamera = {};
-    Frame frame = testgl::Render(Size, Size, [&] { Renderer().Draw(scene, Size, Size); }, 0, 1, 0, 1);
+    Frame frame = testgl::Render(
+        Size, Size, [&] { Renderer().Draw(scene, Size, Size); }, 0, 1, 0, 1);
     EXPECT_EQ(frame.At(Size / 2, Size / 2).G, 255);
     EXPECT_EQ(Renderer().LastStats().DrawCalls, 0);
 }

@@ -21,7 +21,9 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: table3d-shot OUT.png WxH [empty|full|flight] [--msaa N] [--crop X,Y,W,H]\n");
+    std::fprintf(
+        stderr,
+        "usage: table3d-shot OUT.png WxH [empty|full|flight] [--msaa N] [--crop X,Y,W,H]\n");
     return 2;
 }
 
@@ -43,8 +45,9 @@ int main(int argc, char** argv)
         if (arg == "--msaa" && i + 1 < argc) {
             samples = std::atoi(argv[++i]);
         } else if (arg == "--crop" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &cropX, &cropY, &cropW, &cropH) != 4 || cropX < 0 ||
-                cropY < 0 || cropW <= 0 || cropH <= 0 || cropX + cropW > width || cropY + cropH > height)
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &cropX, &cropY, &cropW, &cropH) != 4 ||
+                cropX < 0 || cropY < 0 || cropW <= 0 || cropH <= 0 || cropX + cropW > width ||
+                cropY + cropH > height)
                 return Usage();
         } else if (auto s = scenarios::Parse(arg)) {
             scenario = *s;
@@ -67,8 +70,8 @@ int main(int argc, char** argv)
 
         gfx::SceneRenderer renderer;
         renderer.Init();
-        testgl::Frame frame = testgl::Render(width, height, [&] { renderer.Draw(scene, width, height); }, 0, 0, 0, 1,
-                                             samples);
+        testgl::Frame frame = testgl::Render(
+            width, height, [&] { renderer.Draw(scene, width, height); }, 0, 0, 0, 1, samples);
         if (cropW == 0) {
             cropW = width;
             cropH = height;
@@ -83,8 +86,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto& stats = renderer.LastStats();
-        std::printf("%s: %d draw calls (%d for the shadow map), %d meshes\n", argv[1], stats.DrawCalls,
-                    stats.ShadowDrawCalls, stats.Instances);
+        std::printf("%s: %d draw calls (%d for the shadow map), %d meshes\n", argv[1],
+                    stats.DrawCalls, stats.ShadowDrawCalls, stats.Instances);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "table3d-shot: %s\n", e.what());
         return 1;

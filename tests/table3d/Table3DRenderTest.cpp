@@ -23,7 +23,7 @@ using table3d::scenarios::Entry;
 constexpr int W = 540, H = 1170;
 
 class Table3DRender : public ::testing::Test {
-protected:
+  protected:
     Table3DRender()
     {
         testgl::EnsureContext();
@@ -39,7 +39,10 @@ protected:
         table = Table3D::Create(scene, clock);
     }
 
-    testgl::Frame Draw() { return testgl::Render(W, H, [&] { renderer.Draw(scene, W, H); }); }
+    testgl::Frame Draw()
+    {
+        return testgl::Render(W, H, [&] { renderer.Draw(scene, W, H); });
+    }
 
     // Where a world point lands in the frame (rows from the top).
     glm::ivec2 ToPixel(glm::vec3 world) const
@@ -81,7 +84,8 @@ TEST_F(Table3DRender, FeltShowsItsColourAndAFlyingGroupCastsASoftShadow)
     // An empty stretch of the outer ring, between the person's side and the centre: the
     // ring's colour (the felt, a little lighter), lit brighter but keeping its hue.
     const base::Color felt = state::Store::TableFelt();
-    const float albedo[3] = {felt.R * 1.07f + 0.01f, felt.G * 1.07f + 0.01f, felt.B * 1.07f + 0.01f};
+    const float albedo[3] = {felt.R * 1.07f + 0.01f, felt.G * 1.07f + 0.01f,
+                             felt.B * 1.07f + 0.01f};
     glm::ivec2 empty = ToPixel({-1.5f, 0.054f, -2.6f});
     auto px = without.At(empty.x, empty.y);
     const int channel[3] = {px.R, px.G, px.B};

@@ -32,7 +32,7 @@ void ExpectSameTurn(glm::quat actual, glm::quat expected)
 }
 
 class Table3DTest : public ::testing::Test {
-protected:
+  protected:
     Table3DTest()
     {
         base::Device().ScreenWidth = 1080;
@@ -52,10 +52,14 @@ protected:
     static glm::vec3 RestPosition(int idx, int firstId)
     {
         const int key = Key(idx, firstId);
-        return {static_cast<float>(53 * key % 31 - 15) * 0.035f, 0.0645f + 0.022f * static_cast<float>(idx),
+        return {static_cast<float>(53 * key % 31 - 15) * 0.035f,
+                0.0645f + 0.022f * static_cast<float>(idx),
                 static_cast<float>(29 * key % 21 - 10) * 0.035f};
     }
-    static float RestYaw(int idx, int firstId) { return static_cast<float>(37 * Key(idx, firstId) % 25 - 12); }
+    static float RestYaw(int idx, int firstId)
+    {
+        return static_cast<float>(37 * Key(idx, firstId) % 25 - 12);
+    }
 
     testing_support::TempPrefs prefs;
     gfx::Scene scene;
@@ -122,7 +126,9 @@ TEST_F(Table3DTest, CameraFitsEveryScreenShape)
         {2340, 1080, {0, 13.04f, -8.77f}, -1.24f},
         {800, 600, {0, 13.04f, -8.77f}, -1.24f},
         // Square counts as portrait: d = 4.8 / (0.4452 x 0.96) = 11.23.
-        {1000, 1000, {0, 0.866f * 11.23f, -0.04f * 2 * 11.23f * 0.4452f / 0.866f - 0.5f * 11.23f},
+        {1000,
+         1000,
+         {0, 0.866f * 11.23f, -0.04f * 2 * 11.23f * 0.4452f / 0.866f - 0.5f * 11.23f},
          -0.04f * 2 * 11.23f * 0.4452f / 0.866f},
     };
     for (const Case& c : cases) {
@@ -217,7 +223,8 @@ TEST_F(Table3DTest, CardsAreThreePartsAndOnlyTheEdgeCasts)
         ExpectNear(Node(card).Scale, glm::vec3(0.72f));
         auto body = scene.Children(card);
         ASSERT_EQ(body.size(), 1u);
-        ExpectSameTurn(Node(body[0]).Rotation, c.faceUp ? glm::quat(1, 0, 0, 0) : gfx::Euler(180, 0, 0));
+        ExpectSameTurn(Node(body[0]).Rotation,
+                       c.faceUp ? glm::quat(1, 0, 0, 0) : gfx::Euler(180, 0, 0));
         auto parts = scene.Children(body[0]);
         ASSERT_EQ(parts.size(), 3u);
         const gfx::Node &top = Node(parts[0]), &bottom = Node(parts[1]), &edge = Node(parts[2]);
@@ -324,7 +331,8 @@ TEST_F(Table3DTest, GroupsFanTheirCards)
             const gfx::Node& card = Node(cards[static_cast<std::size_t>(k)]);
             ExpectNear(card.Position, {c.spacing * u, 0.004f * static_cast<float>(k), 0});
             ExpectSameTurn(card.Rotation, gfx::Yaw(2.5f * u));
-            EXPECT_EQ(Node(scene.Children(scene.Children(cards[static_cast<std::size_t>(k)])[0])[0]).Material,
+            EXPECT_EQ(Node(scene.Children(scene.Children(cards[static_cast<std::size_t>(k)])[0])[0])
+                          .Material,
                       table->FaceMat(game::Card::Of(*(c.ids.begin() + k))));
         }
         table->Sync({}, false);
@@ -484,8 +492,9 @@ TEST_F(Table3DTest, TheTurnMarkerMovesShowsHidesAndPulses)
         glm::vec3 at;
     };
     const Case cases[] = {
-        {1, true, {-3.612f, 0.062f, 0}}, {2, true, {0, 0.062f, 3.612f}}, {3, true, {3.612f, 0.062f, 0}},
-        {0, true, {0, 0.062f, -3.612f}}, {6, true, {0, 0.062f, -3.612f}}, {-1, false, {0, 0.062f, -3.612f}},
+        {1, true, {-3.612f, 0.062f, 0}}, {2, true, {0, 0.062f, 3.612f}},
+        {3, true, {3.612f, 0.062f, 0}},  {0, true, {0, 0.062f, -3.612f}},
+        {6, true, {0, 0.062f, -3.612f}}, {-1, false, {0, 0.062f, -3.612f}},
     };
     for (const Case& c : cases) {
         table->SetTurn(c.seat);
