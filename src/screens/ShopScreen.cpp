@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace screens {
 
@@ -86,17 +87,14 @@ char32_t Upper(char32_t c)
             return c - 1;
         return c;
     }
-    switch (c) {
-    case 0x3AC: return 0x386; // ά
-    case 0x3AD: return 0x388; // έ
-    case 0x3AE: return 0x389; // ή
-    case 0x3AF: return 0x38A; // ί
-    case 0x3CC: return 0x38C; // ό
-    case 0x3CD: return 0x38E; // ύ
-    case 0x3CE: return 0x38F; // ώ
-    case 0x3C2: return 0x3A3; // final ς
-    default: break;
-    }
+    // Greek small letters with tonos, and the final sigma, sit apart from their capitals.
+    constexpr std::pair<char32_t, char32_t> greekApart[] = {
+        {0x3AC, 0x386}, {0x3AD, 0x388}, {0x3AE, 0x389}, {0x3AF, 0x38A},
+        {0x3CC, 0x38C}, {0x3CD, 0x38E}, {0x3CE, 0x38F}, {0x3C2, 0x3A3},
+    };
+    for (auto [small, capital] : greekApart)
+        if (c == small)
+            return capital;
     if (c >= 0x3B1 && c <= 0x3CB) // α … ϋ
         return c - 32;
     if (c >= 0x430 && c <= 0x44F) // а … я
@@ -142,11 +140,11 @@ ElementPtr CardBody(float w, float radius, bool marked, float markWidth, float p
 
 std::string PackToast(int pts)
 {
-    return std::string(Tr("Modaliteti test: u shtuan ", "Test mode: ",
-                          "Δοκιμαστική λειτουργία: προστέθηκαν ")) +
+    return std::string(Tr("Modaliteti test: u shtuan ",
+                          "Test mode: ", "Δοκιμαστική λειτουργία: προστέθηκαν ")) +
            UI::GroupDigits(pts) +
-           std::string(Tr(" pikë, pa pagesë.", " points added, no charge.",
-                          " πόντοι, χωρίς χρέωση."));
+           std::string(
+               Tr(" pikë, pa pagesë.", " points added, no charge.", " πόντοι, χωρίς χρέωση."));
 }
 
 // Taking a pack grants its points for free (there is no payment path). The balance
@@ -204,11 +202,20 @@ ElementPtr ContentRow(bool l)
 
 } // namespace
 
-bool ShopScreen::L() { return App::Landscape(); }
+bool ShopScreen::L()
+{
+    return App::Landscape();
+}
 
-int ShopScreen::SelectedTab() { return selectedTab; }
+int ShopScreen::SelectedTab()
+{
+    return selectedTab;
+}
 
-void ShopScreen::SetTab(int tab) { selectedTab = (tab >= Points && tab <= Avatars) ? tab : Avatars; }
+void ShopScreen::SetTab(int tab)
+{
+    selectedTab = (tab >= Points && tab <= Avatars) ? tab : Avatars;
+}
 
 std::unique_ptr<ui::Element> ShopScreen::Build()
 {
@@ -216,27 +223,29 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     ElementPtr page = UI::Page(UI::Felt, 20);
     page->SetName("shop");
 
-    page->Add(UI::BackBar(Tr("Dyqani", "Shop", "Κατάστημα"), [] { App::I().ShowMenu(); },
-                          UI::PointsPill(nullptr)));
+    page->Add(UI::BackBar(
+        Tr("Dyqani", "Shop", "Κατάστημα"), [] { App::I().ShowMenu(); }, UI::PointsPill(nullptr)));
 
     ElementPtr tabs = UI::Row();
     tabs->SetName("tabs");
     tabs->Style().Margin.Top = l ? 8.0f : 16.0f;
     for (int k = 0; k < static_cast<int>(TabNames.size()); ++k) {
         const TabName& name = TabNames[static_cast<std::size_t>(k)];
-        tabs->Add(UI::Chip(Tr(name.Sq, name.En, name.El), k == selectedTab,
-                           [k] {
-                               SetTab(k);
-                               App::I().ShowShop();
-                           },
-                           36));
+        tabs->Add(UI::Chip(
+            Tr(name.Sq, name.En, name.El), k == selectedTab,
+            [k] {
+                SetTab(k);
+                App::I().ShowShop();
+            },
+            36));
     }
     page->Add(std::move(tabs));
 
     ElementPtr content = ContentRow(l);
     if (selectedTab == Points) {
         for (const PackInfo& pack : Packs)
-            content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price, pack.Popular));
+            content->Add(
+                Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price, pack.Popular));
     } else {
         for (const state::Item* it : state::Store::In(CategoryOf(selectedTab)))
             content->Add(ItemCard(*it));
@@ -256,8 +265,8 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     return page;
 }
 
-std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts, std::string_view price,
-                                              bool popular)
+std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
+                                              std::string_view price, bool popular)
 {
     const bool l = L();
     ElementPtr body = CardBody(l ? 176.0f : 165.0f, 18, popular, 1.5f, l ? 10.0f : 14.0f, 14, 12);
@@ -305,7 +314,8 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it)
         button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, "outline",
                          [item = &it] { EquipItem(*item); });
     } else {
-        const std::string price = UI::GroupDigits(it.Price) + " " + std::string(Tr("pikë", "pts", "πόντ."));
+        const std::string price =
+            UI::GroupDigits(it.Price) + " " + std::string(Tr("pikë", "pts", "πόντ."));
         button = UI::Btn(price, h, "primary", [item = &it] { BuyItem(*item); });
     }
     button->Style().AlignSelf = ui::Align::Stretch;
@@ -337,8 +347,8 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     ElementPtr disc = UI::Box(d, d, it.A, d / 2);
     UI::Center(*disc);
     UI::Border(*disc, 2, it.B);
-    disc->Add(UI::Text(Initial(state::Settings::DisplayName()), static_cast<float>(static_cast<int>(d * 0.45f)),
-                       it.B, true));
+    disc->Add(UI::Text(Initial(state::Settings::DisplayName()),
+                       static_cast<float>(static_cast<int>(d * 0.45f)), it.B, true));
     frame->Add(std::move(disc));
     return frame;
 }

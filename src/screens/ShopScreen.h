@@ -13,7 +13,7 @@ namespace screens {
 // Every action that changes something shows the shop again through the app, so the page
 // never updates in place; the selected tab outlives the page and every screen object.
 class ShopScreen {
-public:
+  public:
     // The tabs, in the order of their chips.
     enum Tab : int { Points = 0, Cards = 1, Tables = 2, Avatars = 3 };
 

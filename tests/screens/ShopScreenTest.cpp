@@ -144,7 +144,8 @@ TEST(ShopScreenTest, EveryTextInEveryLanguage)
           "1" + nbsp + "500 pikë"},
          {"Jeshile", "E kuqe", "Blu", "Vjollcë", "E zezë", "2" + nbsp + "000 pikë"},
          {"Ari", "Flaka", "Bora", "Mbreti", "Deti", "T", "600 pikë"},
-         "Modaliteti test: u shtuan 6" + nbsp + "500 pikë, pa pagesë.", "U blerë dhe u vendos.",
+         "Modaliteti test: u shtuan 6" + nbsp + "500 pikë, pa pagesë.",
+         "U blerë dhe u vendos.",
          "Përdor"},
         {Language::EN,
          {"Starter", "Buddy", "Crew · Best value", "King", "500", "2,800", "6,500", "15,000",
@@ -153,21 +154,25 @@ TEST(ShopScreenTest, EveryTextInEveryLanguage)
           "1,500 pts"},
          {"Green", "Red", "Blue", "Purple", "Black", "2,000 pts"},
          {"Gold", "Flame", "Snow", "Royal", "Ocean", "Y", "600 pts"},
-         "Test mode: 6,500 points added, no charge.", "Purchased and equipped.", "Equip"},
+         "Test mode: 6,500 points added, no charge.",
+         "Purchased and equipped.",
+         "Equip"},
         {Language::EL,
          {"Αρχάριος", "Φίλος", "Παρέα · Καλύτερη αξία", "Βασιλιάς", "500", "2.800", "6.500",
           "15.000", "πόντοι", "0,99 €", "4,99 €", "9,99 €", "19,99 €"},
-         {"Κλασικό", "Λουλούδι", "Μεσάνυχτα", "Σμαράγδι", "Μαύρο & χρυσό", "Σε χρήση",
-          "800 πόντ.", "1.500 πόντ."},
+         {"Κλασικό", "Λουλούδι", "Μεσάνυχτα", "Σμαράγδι", "Μαύρο & χρυσό", "Σε χρήση", "800 πόντ.",
+          "1.500 πόντ."},
          {"Πράσινο", "Κόκκινο", "Μπλε", "Μωβ", "Μαύρο", "2.000 πόντ."},
          {"Χρυσό", "Φλόγα", "Χιόνι", "Βασιλικό", "Ωκεανός", "Ε", "600 πόντ."},
          "Δοκιμαστική λειτουργία: προστέθηκαν 6.500 πόντοι, χωρίς χρέωση.",
-         "Αγοράστηκε και ενεργοποιήθηκε.", "Χρήση"},
+         "Αγοράστηκε και ενεργοποιήθηκε.",
+         "Χρήση"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(state::Lang::Code(row.lang)));
         Shop shop(row.lang);
-        const std::vector<std::string>* tabs[] = {&row.points, &row.cards, &row.tables, &row.avatars};
+        const std::vector<std::string>* tabs[] = {&row.points, &row.cards, &row.tables,
+                                                  &row.avatars};
         for (int tab = 0; tab < 4; ++tab) {
             shop.Open(tab);
             for (const std::string& text : common[static_cast<int>(row.lang)])
@@ -193,9 +198,10 @@ TEST(ShopScreenTest, PurchasesFromTheStartingBalance)
     ASSERT_EQ(shop.harness.app->Points(), 2450);
     EXPECT_TRUE(Shop::Marked(shop.Item("back_classic")));
     EXPECT_EQ(Shop::ButtonText(shop.Item("back_classic")), "Equipped");
-    const std::pair<const char*, const char*> prices[] = {
-        {"back_flower", "800 pts"}, {"back_night", "900 pts"}, {"back_emerald", "900 pts"},
-        {"back_black", "1,500 pts"}};
+    const std::pair<const char*, const char*> prices[] = {{"back_flower", "800 pts"},
+                                                          {"back_night", "900 pts"},
+                                                          {"back_emerald", "900 pts"},
+                                                          {"back_black", "1,500 pts"}};
     for (auto [id, price] : prices) {
         EXPECT_FALSE(Shop::Marked(shop.Item(id))) << id;
         EXPECT_EQ(Shop::ButtonText(shop.Item(id)), price);
@@ -354,8 +360,9 @@ TEST(ShopScreenTest, EveryCardFitsOnTheScreen)
             const int* size = landscape ? Landscape : Portrait;
             Shop shop(lang, size[0], size[1]);
             for (int tab = 0; tab < 4; ++tab) {
-                SCOPED_TRACE(std::string(state::Lang::Code(lang)) + (landscape ? " landscape" : " portrait") +
-                             " tab " + std::to_string(tab));
+                SCOPED_TRACE(std::string(state::Lang::Code(lang)) +
+                             (landscape ? " landscape" : " portrait") + " tab " +
+                             std::to_string(tab));
                 shop.Open(tab);
                 const ui::Rect frame = shop.harness.app->Frame().LayoutRect();
                 const ui::Rect note = shop.Root().Find("note")->LayoutRect();
@@ -402,7 +409,8 @@ TEST(ShopScreenTest, PreviewsFollowTheCategoryAndTheOrientation)
         int w, h;
         float back, disc, letter; // card-back height, disc diameter, initial's font size
     };
-    for (const Row& row : {Row{Portrait[0], Portrait[1], 82, 84, 37}, Row{Landscape[0], Landscape[1], 48, 50, 22}}) {
+    for (const Row& row :
+         {Row{Portrait[0], Portrait[1], 82, 84, 37}, Row{Landscape[0], Landscape[1], 48, 50, 22}}) {
         SCOPED_TRACE(row.w);
         Shop shop(Language::EN, row.w, row.h);
         shop.Open(ShopScreen::Cards);
@@ -438,12 +446,14 @@ TEST(ShopScreenTest, TheAvatarInitialIsTheNamesFirstLetterInCapitals)
         const char* initial;
     };
     const Row rows[] = {
-        {Language::SQ, "", "T"},      {Language::EL, "", "Ε"},        {Language::EN, "ëlla", "Ë"},
-        {Language::EN, "çlirim", "Ç"}, {Language::EN, "ångström", "Å"}, {Language::EN, "łukasz", "Ł"},
-        {Language::EN, "ńina", "Ń"},  {Language::EN, "ά", "Ά"},       {Language::EN, "ώρα", "Ώ"},
-        {Language::EN, "σοφία", "Σ"}, {Language::EN, "ς", "Σ"},       {Language::EN, "ϋ", "Ϋ"},
-        {Language::EN, "ёжик", "Ё"},  {Language::EN, "ÿ", "Ÿ"},       {Language::EN, "7even", "7"},
-        {Language::EN, "ẞ", "ẞ"},
+        {Language::SQ, "", "T"},         {Language::EL, "", "Ε"},
+        {Language::EN, "ëlla", "Ë"},     {Language::EN, "çlirim", "Ç"},
+        {Language::EN, "ångström", "Å"}, {Language::EN, "łukasz", "Ł"},
+        {Language::EN, "ńina", "Ń"},     {Language::EN, "ά", "Ά"},
+        {Language::EN, "ώρα", "Ώ"},      {Language::EN, "σοφία", "Σ"},
+        {Language::EN, "ς", "Σ"},        {Language::EN, "ϋ", "Ϋ"},
+        {Language::EN, "ёжик", "Ё"},     {Language::EN, "ÿ", "Ÿ"},
+        {Language::EN, "7even", "7"},    {Language::EN, "ẞ", "ẞ"},
     };
     Shop shop;
     for (const Row& row : rows) {
@@ -451,7 +461,8 @@ TEST(ShopScreenTest, TheAvatarInitialIsTheNamesFirstLetterInCapitals)
         state::Lang::Set(row.lang);
         state::Settings::SetPlayerName(row.name);
         shop.Open(ShopScreen::Avatars);
-        auto& letter = static_cast<ui::Label&>(shop.Item("av_gold").Find("preview")->Child(0).Child(0));
+        auto& letter =
+            static_cast<ui::Label&>(shop.Item("av_gold").Find("preview")->Child(0).Child(0));
         EXPECT_EQ(letter.Text(), row.initial);
     }
 }
