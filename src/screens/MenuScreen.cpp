@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <locale>
+#include <stdexcept>
 #include <string>
 
 namespace screens {
@@ -336,9 +337,12 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     disc->SetName("avatar");
     disc->Add(UI::Text(Initial(name), 18, avatar->B, true));
     who->Add(std::move(disc));
-    auto lines = std::make_unique<ui::Element>();
+    auto lines = std::make_unique<ui::Element>("who");
     lines->Style().AlignItems = ui::Align::FlexStart;
     lines->Style().Margin.Left = 10.0f;
+    // A long name with a large balance would run under the badge: the name gives way and is
+    // cut off at the right group, which keeps its size.
+    lines->Style().Overflow = ui::OverflowMode::Hidden;
     lines->Add(UI::Text(name, 15, UI::Cream, true));
     lines->Add(UI::Text(std::string(Tr("Fitore: ", "Wins: ", "Νίκες: ")) +
                             std::to_string(state::Settings::Wins()),
@@ -347,6 +351,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     bar->Add(std::move(who));
 
     UI::ElementPtr right = UI::Row();
+    right->Style().Shrink = 0;
     UI::ElementPtr badge = Disc(d, UI::Shade, 1, UI::Gold);
     badge->SetName("language");
     badge->Style().Margin.Right = 8.0f;

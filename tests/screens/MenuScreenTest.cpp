@@ -283,6 +283,26 @@ TEST(MenuScreen, TheTopBarShowsWhoIsPlaying)
     EXPECT_EQ(avatar.Child(0).Style().TextColor, base::Color::Bytes(246, 239, 223));
 }
 
+TEST(MenuScreen, ALongNameAndALargeBalanceKeepTheTopBarApart)
+{
+    for (auto [w, hgt] : {std::pair{1080, 2340}, std::pair{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        OnMenu m(Language::EN, w, hgt);
+        state::Settings::SetPlayerName("WWWWWWWWWWWW"); // the longest name the settings take
+        state::Settings::SetWins(123456);
+        m.h.app->SetPoints(9999999);
+        m.Show();
+        const ui::Element& bar = *m.Find("topbar");
+        const ui::Rect right = bar.Child(1).LayoutRect();
+        // The name is cut off where its column ends, before the badge.
+        const ui::Rect column = m.Find("who")->LayoutRect();
+        EXPECT_EQ(m.Find("who")->Style().Overflow, ui::OverflowMode::Hidden);
+        EXPECT_LE(column.X + column.W, right.X + 0.01f);
+        EXPECT_GE(column.W, 60); // enough to read the start of the name
+        EXPECT_TRUE(Inside(right, bar.LayoutRect()));
+    }
+}
+
 TEST(MenuScreen, TheStudioMarkStandsAtTheFootOfThePortraitPageOnly)
 {
     auto logo = std::make_shared<ui::Image>(4, 4, std::vector<std::uint8_t>(64, 200));
