@@ -43,7 +43,10 @@ std::string Join(std::initializer_list<std::string_view> parts)
     return out;
 }
 
-std::string Num(long long n) { return std::to_string(n); }
+std::string Num(long long n)
+{
+    return std::to_string(n);
+}
 
 // One computer move as the table makes it: the bot's choice, and when the match refuses
 // it, the seat's lowest card as a single (3♠ while the first play must hold it).
@@ -89,7 +92,7 @@ namespace {
 
 // The 3D view animates on the same clock as the UI it sits behind.
 class FrameClock final : public base::Clock {
-public:
+  public:
     double NowMs() const override { return App::Exists() ? App::I().Panel().NowMs() : 0.0; }
 };
 
@@ -156,7 +159,10 @@ void TableScreen::Step()
         t3->Update();
 }
 
-bool TableScreen::Animating() const { return t3 && t3->Animating(); }
+bool TableScreen::Animating() const
+{
+    return t3 && t3->Animating();
+}
 
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
@@ -170,8 +176,8 @@ namespace {
 
 // The elements both orientations have, before they are arranged.
 struct Parts {
-    UI::ElementPtr back, title, subtitle, oppTop, oppLeft, oppRight, tableBox, status, turn, hand, pass,
-        play;
+    UI::ElementPtr back, title, subtitle, oppTop, oppLeft, oppRight, tableBox, status, turn, hand,
+        pass, play;
 };
 
 // One centred column, from the top bar down to the buttons.
@@ -523,8 +529,8 @@ void TableScreen::Render()
     if (!g || !screen)
         return;
     const bool land = App::Landscape();
-    subtitle->SetText(Join({Tr("Dora ", "Hand "), Num(g->HandNo + 1), " · ", Tr("synimi ", "target "),
-                            Num(g->Target), " ", Tr("pikë", "pts")}));
+    subtitle->SetText(Join({Tr("Dora ", "Hand "), Num(g->HandNo + 1), " · ",
+                            Tr("synimi ", "target "), Num(g->Target), " ", Tr("pikë", "pts")}));
 
     oppTop->Clear();
     oppTop->Add(Opp(2, land));
@@ -545,7 +551,8 @@ void TableScreen::Render()
     else if (g->Turn != 0)
         turnLbl->SetText(g->Name(g->Turn) + std::string(Tr(" po mendon…", " is thinking…")));
     else
-        turnLbl->SetText(Join({Tr("Radha jote", "Your turn"), " · ", Num(g->Total[0]), " ", Tr("pikë", "pts")}));
+        turnLbl->SetText(
+            Join({Tr("Radha jote", "Your turn"), " · ", Num(g->Total[0]), " ", Tr("pikë", "pts")}));
 
     btnPlay->Style().Opacity = playing && g->Turn == 0 ? 1.0f : 0.45f;
     btnPass->Style().Opacity = g->CanPass(0) ? 1.0f : 0.45f;
@@ -560,8 +567,9 @@ std::unique_ptr<ui::Element> TableScreen::Opp(int seat, bool row) const
 
     auto badge = row ? UI::Row() : UI::Col();
     badge->SetName("seat" + Num(seat));
-    auto ring = UI::Box(a + 10, a + 10, active ? UI::WithAlpha(UI::GoldLight, 0.35f) : UI::Transparent,
-                        (a + 10) / 2);
+    auto ring =
+        UI::Box(a + 10, a + 10, active ? UI::WithAlpha(UI::GoldLight, 0.35f) : UI::Transparent,
+                (a + 10) / 2);
     UI::Center(*ring);
     auto avatar = UI::Box(a, a, AvatarColors[s], a / 2);
     UI::Center(*avatar);
@@ -586,7 +594,8 @@ std::unique_ptr<ui::Element> TableScreen::Opp(int seat, bool row) const
     if (g->Out[s]) {
         state = Tr("Dolli", "Out");
     } else {
-        state = Num(static_cast<long long>(g->Hands[s].size())) + std::string(Tr(" letra", " cards"));
+        state =
+            Num(static_cast<long long>(g->Hands[s].size())) + std::string(Tr(" letra", " cards"));
         if (g->Passed[s])
             state += Join({" · ", Tr("paso", "pass")});
     }
@@ -662,8 +671,9 @@ void TableScreen::ShowOverlay()
     const float padV = land ? 12.0f : 20.0f;
     UI::Pad(*panel, padV, 20, padV, 20);
 
-    const std::string heading = over ? g->Name(g->Winner) + std::string(Tr(" fitoi lojën!", " won the game!"))
-                                     : std::string(Tr("Dora mbaroi", "Hand over"));
+    const std::string heading =
+        over ? g->Name(g->Winner) + std::string(Tr(" fitoi lojën!", " won the game!"))
+             : std::string(Tr("Dora mbaroi", "Hand over"));
     auto title = UI::Text(heading, 22, UI::GoldLight, true);
     // A long name in a long language is wider than the panel: it wraps, centred.
     title->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
@@ -675,15 +685,16 @@ void TableScreen::ShowOverlay()
         auto line = UI::Row();
         line->Style().JustifyContent = ui::Justify::SpaceBetween;
         line->Style().Margin.Top = land ? 4.0f : 8.0f;
-        line->Add(UI::Text(Num(static_cast<long long>(place) + 1) + ". " + g->Name(seat), 15, UI::Cream, true));
-        line->Add(UI::Text(Join({"+", Num(g->LastGain[s]), "   (", Num(g->Total[s]), ")"}), 15, UI::GoldLight,
-                           true));
+        line->Add(UI::Text(Num(static_cast<long long>(place) + 1) + ". " + g->Name(seat), 15,
+                           UI::Cream, true));
+        line->Add(UI::Text(Join({"+", Num(g->LastGain[s]), "   (", Num(g->Total[s]), ")"}), 15,
+                           UI::GoldLight, true));
         panel->Add(std::move(line));
     }
 
     if (over && reward > 0) {
-        auto line = UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"), Num(reward), " ",
-                                   Tr("pikë", "pts", "πόντοι")}),
+        auto line = UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"), Num(reward),
+                                   " ", Tr("pikë", "pts", "πόντοι")}),
                              14, UI::GoldLight, true);
         line->Style().Margin.Top = land ? 6.0f : 12.0f;
         panel->Add(std::move(line));
@@ -696,7 +707,8 @@ void TableScreen::ShowOverlay()
     if (!over) {
         buttons->Add(UI::Btn(Tr("Vazhdo", "Continue"), h, "primary", [this] { OnContinue(); }));
     } else {
-        buttons->Add(UI::Btn(Tr("Luaj përsëri", "Play again"), h, "primary", [] { App::I().ShowTable(); }));
+        buttons->Add(
+            UI::Btn(Tr("Luaj përsëri", "Play again"), h, "primary", [] { App::I().ShowTable(); }));
         auto menu = UI::Btn(Tr("Menuja", "Menu"), h, "plain", [] { App::I().ShowMenu(); });
         menu->Style().Margin.Top = 8.0f;
         buttons->Add(std::move(menu));

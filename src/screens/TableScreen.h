@@ -24,7 +24,7 @@ namespace screens {
 // step runs only while the screen is alive and no Next has run since it was scheduled, so
 // a stale computer move or automatic pass never acts on a changed match or a left screen.
 class TableScreen : public app::LiveTable {
-public:
+  public:
     // A match dealt from entropy, or, with a seed, one whose deals and computer choices
     // replay exactly (screenshots, tests).
     explicit TableScreen(std::optional<std::uint64_t> seed = std::nullopt);
@@ -62,7 +62,7 @@ public:
     // Shop points at the end of a match.
     static constexpr int WinReward = 100, LossReward = 20;
 
-private:
+  private:
     void Delay(double ms, std::function<void()> action);
     void Next();
     void ComputerMove();

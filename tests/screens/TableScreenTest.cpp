@@ -83,7 +83,10 @@ struct Table {
         EXPECT_NE(e, nullptr) << name;
         return e ? *e : Root();
     }
-    std::string Text(const std::string& name) { return static_cast<ui::Label&>(Named(name)).Text(); }
+    std::string Text(const std::string& name)
+    {
+        return static_cast<ui::Label&>(Named(name)).Text();
+    }
     float Opacity(const std::string& name) { return Named(name).Style().Opacity; }
     bool PersonsTurn() { return Game().Phase == GamePhase::Playing && Game().Turn == 0; }
     double Now() const { return harness.clock.NowMs(); }
@@ -256,10 +259,14 @@ TEST(TableScreen, IllegalSelectionIsRefusedInTheRefusalColourAndStaysRaised)
         const char* refusal;
     };
     const Case cases[] = {
-        {"no cards", [](const std::vector<Card>&) { return std::vector<Card>{}; }, "Select cards first."},
+        {"no cards", [](const std::vector<Card>&) { return std::vector<Card>{}; },
+         "Select cards first."},
         {"without 3♠", [](const std::vector<Card>& h) { return std::vector<Card>{h.back()}; },
          "You must include 3♠."},
-        {"no combination", [](const std::vector<Card>& h) { return std::vector<Card>{h.front(), h.back()}; },
+        {"no combination",
+         [](const std::vector<Card>& h) {
+             return std::vector<Card>{h.front(), h.back()};
+         },
          "Invalid combination."},
     };
     for (const Case& c : cases) {
@@ -278,7 +285,8 @@ TEST(TableScreen, IllegalSelectionIsRefusedInTheRefusalColourAndStaysRaised)
         EXPECT_EQ(t.Game().Hands[0], hand);
         EXPECT_TRUE(t.PersonsTurn());
         for (const Placed& p : Fan(t.Named("hand"))) {
-            const bool chosenCard = std::any_of(chosen.begin(), chosen.end(), [&](Card k) { return k.Id() == p.Id; });
+            const bool chosenCard =
+                std::any_of(chosen.begin(), chosen.end(), [&](Card k) { return k.Id() == p.Id; });
             EXPECT_EQ(p.Glow, chosenCard) << p.Id;
         }
     }
@@ -287,7 +295,8 @@ TEST(TableScreen, IllegalSelectionIsRefusedInTheRefusalColourAndStaysRaised)
 TEST(TableScreen, SelectedCardsStandRaisedAndATapAgainLowersThem)
 {
     Table t;
-    t.OpenWhere([](const TavrelGame& g) { return g.Turn != 0; }); // selecting works while others think
+    t.OpenWhere(
+        [](const TavrelGame& g) { return g.Turn != 0; }); // selecting works while others think
     const Card card = t.Game().Hands[0][3];
     auto top = [&] {
         for (const Placed& p : Fan(t.Named("hand")))
@@ -310,7 +319,8 @@ TEST(TableScreen, FanIsCentredWithTheStepTheWidthAllows)
         int w, h;
         float cardW, maxStep;
     };
-    for (const Case& c : {Case{"portrait", Portrait[0], Portrait[1], 62, 46}, Case{"landscape", Landscape[0], Landscape[1], 50, 36}}) {
+    for (const Case& c : {Case{"portrait", Portrait[0], Portrait[1], 62, 46},
+                          Case{"landscape", Landscape[0], Landscape[1], 50, 36}}) {
         SCOPED_TRACE(c.shape);
         Table t(Language::EN, c.w, c.h);
         t.OpenWhere([](const TavrelGame& g) { return g.Hands[0].size() == 14; });
@@ -386,7 +396,9 @@ TEST(TableScreen, LeavingWhileAComputerSeatThinksMeansItsMoveNeverRuns)
 TEST(TableScreen, TurningTheDeviceDuringAComputerTurnMovesItAFullDelayLaterExactlyOnce)
 {
     Table t;
-    t.OpenWhere([](const TavrelGame& g) { return g.Turn != 0 && g.Turn != 3; }); // two computer turns in a row
+    t.OpenWhere([](const TavrelGame& g) {
+        return g.Turn != 0 && g.Turn != 3;
+    }); // two computer turns in a row
     const TableScreen* screen = &t.Screen();
     t.harness.Wait(600);
     t.harness.Turn(Landscape[0], Landscape[1]);
@@ -412,7 +424,8 @@ TEST(TableScreen, ThreeDimensionalViewFollowsThePileTheTurnAndTheHands)
     const table3d::Table3D* view = t.Screen().View();
     ASSERT_NE(view, nullptr);
     for (int seat = 1; seat <= 3; ++seat)
-        EXPECT_EQ(view->HandCount(seat), static_cast<int>(t.Game().Hands[static_cast<std::size_t>(seat)].size()));
+        EXPECT_EQ(view->HandCount(seat),
+                  static_cast<int>(t.Game().Hands[static_cast<std::size_t>(seat)].size()));
     EXPECT_EQ(view->TurnSeat(), t.Game().Turn);
     EXPECT_TRUE(view->Groups().empty());
 
@@ -449,7 +462,8 @@ TEST(TableScreen, EndOfHandPanelListsThePlacesAndContinueShowsTheExchange)
     const TavrelGame& g = t.Game();
     const int first = g.Order[0];
     EXPECT_TRUE(t.harness.Shows("1. " + g.Name(first)));
-    EXPECT_TRUE(t.harness.Shows("+3   (" + std::to_string(g.Total[static_cast<std::size_t>(first)]) + ")"));
+    EXPECT_TRUE(
+        t.harness.Shows("+3   (" + std::to_string(g.Total[static_cast<std::size_t>(first)]) + ")"));
     EXPECT_TRUE(t.harness.Shows("4. " + g.Name(g.Order[3])));
     EXPECT_TRUE(t.harness.Shows("+0   (0)"));
     EXPECT_FALSE(t.harness.Shows("Reward: +20 pts"));
@@ -560,7 +574,8 @@ TEST(TableScreen, TextsInEveryLanguage)
         EXPECT_TRUE(t.harness.Shows(c.subtitle));
         EXPECT_EQ(t.Text("turn"), t.Game().Name(t.Game().Turn) + c.thinking);
         for (int seat = 1; seat <= 3; ++seat)
-            EXPECT_TRUE(t.harness.Shows(std::to_string(t.Game().Hands[static_cast<std::size_t>(seat)].size()) + c.cards));
+            EXPECT_TRUE(t.harness.Shows(
+                std::to_string(t.Game().Hands[static_cast<std::size_t>(seat)].size()) + c.cards));
     }
 }
 
