@@ -29,8 +29,8 @@ constexpr std::string_view Name = "SOLVAMERE";
 constexpr int WhiteLetters = 5; // "SOLVA" white, "MERE" cyan
 
 // Timeline, in ms from the start.
-constexpr double MarkMs = 150, DotsInMs = 750, LettersMs = 750, LetterStepMs = 70,
-                 DotsUpMs = 850, TagMs = 1500, ShineMs = 1750, EndMs = 3300, FadeMs = 450;
+constexpr double MarkMs = 150, DotsInMs = 750, LettersMs = 750, LetterStepMs = 70, DotsUpMs = 850,
+                 TagMs = 1500, ShineMs = 1750, EndMs = 3300, FadeMs = 450;
 
 ui::Element& Decor(ui::Element& parent, UI::ElementPtr e)
 {

@@ -14,7 +14,7 @@
 namespace screens {
 
 class IntroScreen : public std::enable_shared_from_this<IntroScreen> {
-public:
+  public:
     // The logo is shown in place of the drawn monogram and the name; without one the intro
     // draws both. Make the screen with std::make_shared: its timeline keeps it alive.
     explicit IntroScreen(art::Brand::ImagePtr logo = art::Brand::LightLogo());
@@ -23,7 +23,7 @@ public:
     // onDone runs exactly once, 450 ms after the timeline ends or the first click.
     std::unique_ptr<ui::Element> Build(std::function<void()> onDone);
 
-private:
+  private:
     static void Trans(ui::Element& e, float sec);
     // Runs a once ms from now on the intro's scheduler, unless the intro is finishing by then.
     void At(double ms, std::function<void(IntroScreen&)> a);

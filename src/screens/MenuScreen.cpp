@@ -38,45 +38,45 @@ constexpr FanCard Fan[] = {
 
 std::string RulesText()
 {
-    return std::string(Tr(
-        "• 4 lojtarë, 54 letra (dy jokerë).\n"
-        "• Radha e letrave: 3 deri 10, J, Q, K, A, 2, joker, joker me ngjyra.\n"
-        "• Kombinime: një letër, çift, treshe, katërshe, radhë me 5+ letra (A e ulët ose e "
-        "lartë, 2 vetëm e ulët). Jokerat lojnë vetëm.\n"
-        "• Për ta fituar duhet i njëjti kombinim me vlerë më të lartë. Katërshja fiton çdo "
-        "gjë, përveç katërshes më të lartë.\n"
-        "• Pasoja është përfundimtare për raundin. Kur të gjithë pasojnë, i fundit që luajti "
-        "fillon përsëri.\n"
-        "• Dora e parë fillon me 3♠.\n"
-        "• Pikët: vendi 1 = 3, vendi 2 = 2, vendi 3 = 1, vendi 4 = 0. Synimi 21 pikë (pastaj "
-        "31, 41...).\n"
-        "• Pas dorës, i fundit i jep letrën më të lartë të parit dhe merr një letër të ulët.",
+    return std::string(
+        Tr("• 4 lojtarë, 54 letra (dy jokerë).\n"
+           "• Radha e letrave: 3 deri 10, J, Q, K, A, 2, joker, joker me ngjyra.\n"
+           "• Kombinime: një letër, çift, treshe, katërshe, radhë me 5+ letra (A e ulët ose e "
+           "lartë, 2 vetëm e ulët). Jokerat lojnë vetëm.\n"
+           "• Për ta fituar duhet i njëjti kombinim me vlerë më të lartë. Katërshja fiton çdo "
+           "gjë, përveç katërshes më të lartë.\n"
+           "• Pasoja është përfundimtare për raundin. Kur të gjithë pasojnë, i fundit që luajti "
+           "fillon përsëri.\n"
+           "• Dora e parë fillon me 3♠.\n"
+           "• Pikët: vendi 1 = 3, vendi 2 = 2, vendi 3 = 1, vendi 4 = 0. Synimi 21 pikë (pastaj "
+           "31, 41...).\n"
+           "• Pas dorës, i fundit i jep letrën më të lartë të parit dhe merr një letër të ulët.",
 
-        "• 4 players, 54 cards (two jokers).\n"
-        "• Card order: 3 to 10, J, Q, K, A, 2, joker, coloured joker.\n"
-        "• Combinations: single, pair, triple, four of a kind, straight of 5+ cards (A low or "
-        "high, 2 low only). Jokers play alone.\n"
-        "• To beat the table, play the same combination with a higher rank. A four of a kind "
-        "beats everything except a higher four.\n"
-        "• A pass is final for the round. When everyone passes, the last player who played "
-        "leads again.\n"
-        "• The first hand starts with 3♠.\n"
-        "• Points: 1st = 3, 2nd = 2, 3rd = 1, 4th = 0. Target 21 points (then 31, 41...).\n"
-        "• After a hand, last place gives their highest card to first place and gets a low "
-        "card.",
+           "• 4 players, 54 cards (two jokers).\n"
+           "• Card order: 3 to 10, J, Q, K, A, 2, joker, coloured joker.\n"
+           "• Combinations: single, pair, triple, four of a kind, straight of 5+ cards (A low or "
+           "high, 2 low only). Jokers play alone.\n"
+           "• To beat the table, play the same combination with a higher rank. A four of a kind "
+           "beats everything except a higher four.\n"
+           "• A pass is final for the round. When everyone passes, the last player who played "
+           "leads again.\n"
+           "• The first hand starts with 3♠.\n"
+           "• Points: 1st = 3, 2nd = 2, 3rd = 1, 4th = 0. Target 21 points (then 31, 41...).\n"
+           "• After a hand, last place gives their highest card to first place and gets a low "
+           "card.",
 
-        "• 4 παίκτες, 54 φύλλα (δύο τζόκερ).\n"
-        "• Σειρά φύλλων: 3 έως 10, J, Q, K, A, 2, τζόκερ, έγχρωμο τζόκερ.\n"
-        "• Συνδυασμοί: μονό, ζεύγος, τρίο, καρέ, σειρά 5+ φύλλων (το A χαμηλό ή υψηλό, το 2 "
-        "μόνο χαμηλό). Οι τζόκερ παίζουν μόνοι.\n"
-        "• Για να νικήσεις πρέπει να παίξεις τον ίδιο συνδυασμό με υψηλότερη αξία. Το καρέ "
-        "νικά τα πάντα εκτός από υψηλότερο καρέ.\n"
-        "• Το πάσο είναι οριστικό για τον γύρο. Όταν όλοι πάνε πάσο, ο τελευταίος που έπαιξε "
-        "ανοίγει ξανά.\n"
-        "• Ο πρώτος γύρος ξεκινά με 3♠.\n"
-        "• Πόντοι: 1ος = 3, 2ος = 2, 3ος = 1, 4ος = 0. Στόχος 21 πόντοι (μετά 31, 41...).\n"
-        "• Μετά τον γύρο, ο τελευταίος δίνει το ψηλότερο φύλλο του στον πρώτο και παίρνει ένα "
-        "χαμηλό."));
+           "• 4 παίκτες, 54 φύλλα (δύο τζόκερ).\n"
+           "• Σειρά φύλλων: 3 έως 10, J, Q, K, A, 2, τζόκερ, έγχρωμο τζόκερ.\n"
+           "• Συνδυασμοί: μονό, ζεύγος, τρίο, καρέ, σειρά 5+ φύλλων (το A χαμηλό ή υψηλό, το 2 "
+           "μόνο χαμηλό). Οι τζόκερ παίζουν μόνοι.\n"
+           "• Για να νικήσεις πρέπει να παίξεις τον ίδιο συνδυασμό με υψηλότερη αξία. Το καρέ "
+           "νικά τα πάντα εκτός από υψηλότερο καρέ.\n"
+           "• Το πάσο είναι οριστικό για τον γύρο. Όταν όλοι πάνε πάσο, ο τελευταίος που έπαιξε "
+           "ανοίγει ξανά.\n"
+           "• Ο πρώτος γύρος ξεκινά με 3♠.\n"
+           "• Πόντοι: 1ος = 3, 2ος = 2, 3ος = 1, 4ος = 0. Στόχος 21 πόντοι (μετά 31, 41...).\n"
+           "• Μετά τον γύρο, ο τελευταίος δίνει το ψηλότερο φύλλο του στον πρώτο και παίρνει ένα "
+           "χαμηλό."));
 }
 
 // The first letter of a name in upper case, for the avatar. The classic "C" locale upper-
@@ -183,9 +183,9 @@ std::unique_ptr<ui::Label> Title(float size)
 
 std::unique_ptr<ui::Label> Subtitle(float size)
 {
-    return UI::Text(Tr("Loja e letrave shqiptare", "The Albanian card game",
-                       "Το αλβανικό χαρτοπαίγνιο"),
-                    size, UI::Muted, false);
+    return UI::Text(
+        Tr("Loja e letrave shqiptare", "The Albanian card game", "Το αλβανικό χαρτοπαίγνιο"), size,
+        UI::Muted, false);
 }
 
 // The studio's logo at the foot of the portrait page, or its name where there is no logo.
@@ -271,12 +271,12 @@ UI::ElementPtr BottomNav(ui::Element& page)
     s.BorderColor.Top = UI::White(0.18f);
 
     ui::Element* host = &page; // the page owns the nav, so it outlives every handler here
-    nav->Add(MenuScreen::NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true,
-                                 [] { App::I().ShowShop(); }));
+    nav->Add(
+        MenuScreen::NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
     nav->Add(MenuScreen::NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
-        App::I().Toast(std::string(Tr("Renditja vjen me online.",
-                                      "Ranking arrives with online play.",
-                                      "Η κατάταξη έρχεται με το online παιχνίδι.")));
+        App::I().Toast(
+            std::string(Tr("Renditja vjen me online.", "Ranking arrives with online play.",
+                           "Η κατάταξη έρχεται με το online παιχνίδι.")));
     }));
     nav->Add(MenuScreen::NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false,
                                  [host] { MenuScreen::ShowRules(*host); }));
@@ -419,8 +419,8 @@ void MenuScreen::ShowRules(ui::Element& host)
     UI::Pad(*sheet, L ? 10 : 18, 18, L ? 10 : 18, 18);
     sheet->Style().Grow = 1;
 
-    sheet->Add(UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight,
-                        true));
+    sheet->Add(
+        UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight, true));
     // No scrolling: on a screen too small for the text its last lines are cut off above
     // the Close button instead of being drawn over it.
     auto clip = std::make_unique<ui::Element>("rules-text");

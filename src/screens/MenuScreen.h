@@ -12,7 +12,7 @@
 namespace screens {
 
 class MenuScreen {
-public:
+  public:
     // With rulesOpen the page is built with the rules sheet already laid over it (for
     // pictures of the sheet). The logo is the studio mark at the foot of the portrait page;
     // without one the page names the studio in text.
@@ -35,7 +35,7 @@ public:
     // Lays the rules sheet over host; it takes every tap until its Close button removes it.
     static void ShowRules(ui::Element& host);
 
-private:
+  private:
     bool rulesOpen;
     art::Brand::ImagePtr logo;
 };

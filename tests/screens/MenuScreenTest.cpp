@@ -97,16 +97,15 @@ struct Texts {
 const Texts AllTexts[] = {
     {Language::SQ, "Loja e letrave shqiptare", "Luaj online · 4 lojtarë",
      "Luaj me shokët · dhomë me kod", "Kundër kompjuterit",
-     "Loja online vjen në hapin e ardhshëm (Firebase).",
-     "Dhomat me kod vijnë në hapin e ardhshëm.", "Dyqani", "Renditja", "Rregullat", "Cilësimet",
-     "Renditja vjen me online.", "Fitore: 0", "SQ", "Mbyll",
-     "• 4 lojtarë, 54 letra (dy jokerë).",
+     "Loja online vjen në hapin e ardhshëm (Firebase).", "Dhomat me kod vijnë në hapin e ardhshëm.",
+     "Dyqani", "Renditja", "Rregullat", "Cilësimet", "Renditja vjen me online.", "Fitore: 0", "SQ",
+     "Mbyll", "• 4 lojtarë, 54 letra (dy jokerë).",
      "• Pas dorës, i fundit i jep letrën më të lartë të parit dhe merr një letër të ulët."},
     {Language::EN, "The Albanian card game", "Play online · 4 players",
      "Play with friends · room code", "Versus the computer",
-     "Online play comes in the next step (Firebase).", "Room codes come in the next step.",
-     "Shop", "Ranking", "Rules", "Settings", "Ranking arrives with online play.", "Wins: 0", "EN",
-     "Close", "• 4 players, 54 cards (two jokers).",
+     "Online play comes in the next step (Firebase).", "Room codes come in the next step.", "Shop",
+     "Ranking", "Rules", "Settings", "Ranking arrives with online play.", "Wins: 0", "EN", "Close",
+     "• 4 players, 54 cards (two jokers).",
      "• After a hand, last place gives their highest card to first place and gets a low card."},
     {Language::EL, "Το αλβανικό χαρτοπαίγνιο", "Παίξε online · 4 παίκτες",
      "Παίξε με φίλους · κωδικός δωματίου", "Εναντίον υπολογιστή",
@@ -130,13 +129,14 @@ TEST(MenuScreen, EveryButtonAndEntryGoesWhereItShould)
     };
     const Case cases[] = {
         {"Versus the computer", "table", nullptr, false},
-        {"Play online · 4 players", "menu", "Online play comes in the next step (Firebase).", false},
+        {"Play online · 4 players", "menu", "Online play comes in the next step (Firebase).",
+         false},
         {"Play with friends · room code", "menu", "Room codes come in the next step.", false},
         {"Shop", "shop", nullptr, true},
         {"Ranking", "menu", "Ranking arrives with online play.", true},
         {"Settings", "settings", nullptr, true},
-        {"EN", "lang", nullptr, true},      // the language screen in its revisit mode
-        {"2,450", "shop", nullptr, true},   // the points pill
+        {"EN", "lang", nullptr, true},    // the language screen in its revisit mode
+        {"2,450", "shop", nullptr, true}, // the points pill
         {"Rules", "menu", nullptr, true},
     };
     for (const Case& c : cases) {
@@ -209,9 +209,9 @@ TEST(MenuScreen, EveryTextInEveryLanguage)
     for (const Texts& t : AllTexts) {
         SCOPED_TRACE(t.Code);
         OnMenu m(t.Lang);
-        for (const char* text : {"TAVREL", "A SOLVAMERE GAME", t.Subtitle, t.Online, t.Friends,
-                                 t.Computer, t.Shop, t.Ranking, t.Rules, t.Settings, t.Wins,
-                                 t.Code})
+        for (const char* text :
+             {"TAVREL", "A SOLVAMERE GAME", t.Subtitle, t.Online, t.Friends, t.Computer, t.Shop,
+              t.Ranking, t.Rules, t.Settings, t.Wins, t.Code})
             EXPECT_TRUE(m.h.Shows(text)) << text;
         m.h.Tap(t.Online);
         EXPECT_TRUE(m.h.Shows(t.OnlineToast));
@@ -252,7 +252,7 @@ TEST(MenuScreen, TheTopBarShowsWhoIsPlaying)
         const char* initial;
     };
     const Case cases[] = {
-        {Language::SQ, "", "T"}, {Language::EN, "", "Y"},        {Language::EL, "", "Ε"},
+        {Language::SQ, "", "T"},      {Language::EN, "", "Y"},      {Language::EL, "", "Ε"},
         {Language::EN, "ëlira", "Ë"}, {Language::EN, "έλενα", "Έ"}, {Language::EN, "zana", "Z"},
     };
     for (const Case& c : cases) {
@@ -356,7 +356,8 @@ TEST(MenuScreen, EverythingFitsOnEveryScreenShapeInEveryLanguage)
             }
             EXPECT_TRUE(Inside(page, frame));
             // The rows do not run into each other: top bar, fan, buttons, navigation.
-            const float barBottom = m.Find("topbar")->LayoutRect().Y + m.Find("topbar")->LayoutRect().H;
+            const float barBottom =
+                m.Find("topbar")->LayoutRect().Y + m.Find("topbar")->LayoutRect().H;
             EXPECT_LE(barBottom, m.Find("fan")->LayoutRect().Y + 0.01f);
             const ui::Rect plays = m.Find("plays")->LayoutRect();
             EXPECT_LE(plays.Y + plays.H, m.Find("nav")->LayoutRect().Y + 0.01f);
