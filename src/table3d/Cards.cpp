@@ -195,12 +195,16 @@ void Table3D::SetHand(int seat, int n)
     const glm::vec3 dir = SeatDir(seat);
     const glm::vec3 tangent = seat == 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
     const float g = n >= 2 ? std::min(3.2f / static_cast<float>(n - 1), 0.42f) : 0.0f;
+    // Deviation: the top fan lies half a step (0.002) higher than the side fans. Long fans
+    // meet at the table's corners, and there a card of seat 2 and one of seat 3 with the
+    // same index would lie in one plane and flicker through each other.
+    const float lift = seat == 2 ? 0.002f : 0.0f;
     for (int i = 0; i < n; ++i) {
         const float u = static_cast<float>(i) - static_cast<float>(n - 1) / 2;
         const float bend = 0.012f * u * u;
         gfx::NodeRef card = MakeCard(root, std::nullopt, false, 0.72f);
         const glm::vec3 position{2.436f * dir.x + tangent.x * g * u - dir.x * bend,
-                                 0.062f + 0.004f * static_cast<float>(i),
+                                 0.062f + 0.004f * static_cast<float>(i) + lift,
                                  2.436f * dir.z + tangent.z * g * u - dir.z * bend};
         const float yaw = seat == 1 ? 90 + 3 * u : seat == 2 ? -3 * u : 90 - 3 * u;
         scene.SetWorldPose(card, position, gfx::Yaw(yaw));

@@ -454,7 +454,8 @@ TEST_F(Table3DTest, ComputerHandsAreCurvedFansAtTheirSides)
         for (int i = 0; i < c.n; ++i) {
             const float u = static_cast<float>(i) - static_cast<float>(c.n - 1) / 2;
             glm::vec3 expected = 2.436f * dir + along * (c.spacing * u) - dir * (0.012f * u * u);
-            expected.y = 0.062f + 0.004f * static_cast<float>(i);
+            // The top fan lies half a step higher, so it never shares a plane with a side fan.
+            expected.y = 0.062f + 0.004f * static_cast<float>(i) + (c.seat == 2 ? 0.002f : 0.0f);
             gfx::NodeRef card = hand[static_cast<std::size_t>(i)];
             ExpectNear(Where(card), expected);
             ExpectSameTurn(scene.WorldRotation(card), gfx::Yaw(baseYaw + turn * u));
@@ -462,6 +463,17 @@ TEST_F(Table3DTest, ComputerHandsAreCurvedFansAtTheirSides)
         }
         EXPECT_EQ(table->HandCount(c.seat), c.n);
     }
+}
+
+TEST_F(Table3DTest, NeighbouringFansNeverShareAPlane)
+{
+    // Full fans reach the table's corners, where the top fan's ends lie over the side fans'.
+    for (int seat = 1; seat <= 3; ++seat)
+        table->SetHand(seat, 14);
+    for (int side : {1, 3})
+        for (gfx::NodeRef top : table->Hand(2))
+            for (gfx::NodeRef card : table->Hand(side))
+                EXPECT_GT(std::abs(Where(top).y - Where(card).y), 0.0015f);
 }
 
 TEST_F(Table3DTest, HandsChangeOnlyForComputerSeatsAndNewCounts)
