@@ -1,17 +1,52 @@
 // tavrel: boot, run the frame loop, shut down.
+#include "app/App.h"
+#include "art/CardTex.h"
+#include "art/Export.h"
 #include "base/Clock.h"
 #include "base/Device.h"
 #include "base/Prefs.h"
-#include "host/Demo.h"
 #include "host/Host.h"
 #include "host/Options.h"
+#include "screens/Screens.h"
+#include "screens/TableScreen.h"
+#include "table3d/GlTextures.h"
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Simulated time per frame of a picture run: a 60 Hz frame.
+constexpr double PictureFrameMs = 1000.0 / 60.0;
+
+// What the host shows: the app shell and, while the table is on show, its 3D view.
+class AppContent final : public host::Content {
+public:
+    AppContent(app::App& shown, base::ManualClock* pictureClock) : app(shown), clock(pictureClock) {}
+
+    ui::Panel& Panel() override { return app.Panel(); }
+    void Step() override
+    {
+        if (clock)
+            clock->Advance(PictureFrameMs);
+        app.Step();
+    }
+    void Back() override { app.Back(); }
+    bool WantsQuit() const override { return app.WantsQuit(); }
+    bool Animating() const override { return app.Table() && app.Table()->Animating(); }
+    void DrawScene(int widthPx, int heightPx) override
+    {
+        if (app.Table())
+            app.Table()->DrawScene(widthPx, heightPx);
+    }
+
+private:
+    app::App& app;
+    base::ManualClock* clock;
+};
 
 // Where the frames go for this command line: a window on the desktop, or off screen for a
 // screenshot, and for a fixed number of frames when there is no display to open one on.
@@ -30,20 +65,76 @@ host::HostOptions HostOptionsFor(const host::Options& options)
     return setup;
 }
 
+// Moves a picture run from the intro to the screen the command line names.
+void ShowChosenScreen(app::App& shown, const host::Options& options)
+{
+    const std::string screen = options.Screen.value_or("intro");
+    if (screen == "lang1")
+        shown.ShowLanguage(true);
+    else if (screen == "lang")
+        shown.ShowLanguage(false);
+    else if (screen == "settings")
+        shown.ShowSettings();
+    else if (screen == "menu" || screen == "menu-rules")
+        shown.ShowMenu();
+    else if (screen.rfind("shop", 0) == 0)
+        shown.ShowShop();
+    else if (screen == "table") {
+        shown.ShowTable();
+        if (auto* table = dynamic_cast<screens::TableScreen*>(shown.Table()))
+            table->AdvanceMoves(options.Moves);
+    }
+}
+
 int Run(const host::Options& options)
 {
-    base::FilePrefs prefs(options.PrefsFile.value_or(base::FilePrefs::DefaultPath()));
-    base::UsePreferences(prefs);
+    // A picture run never touches the player's file unless it is given one.
+    std::unique_ptr<base::Prefs> prefs;
+    if (options.Screenshot && !options.PrefsFile)
+        prefs = std::make_unique<base::MemoryPrefs>();
+    else
+        prefs = std::make_unique<base::FilePrefs>(options.PrefsFile.value_or(base::FilePrefs::DefaultPath()));
+    base::UsePreferences(*prefs);
     base::Device().Safe = options.Safe;
+    // The language as if stored by an earlier run, without marking it chosen, so the
+    // first-run language screen still shows no highlight.
+    if (options.Lang)
+        prefs->SetInt("lang", *options.Lang);
 
-    base::RealClock clock;
+    // Pictures run on simulated time, so --after means the same on any machine.
+    base::RealClock realClock;
+    base::ManualClock pictureClock;
+    const bool picture = options.Screenshot.has_value();
+    const base::Clock& clock = picture ? static_cast<const base::Clock&>(pictureClock) : realClock;
+
     host::Host host(HostOptionsFor(options), clock);
-    host::Demo shown(host.Font(), clock);
-    if (auto problem = host.Run(shown, {options.Frames, options.Screenshot})) {
+    table3d::UseGlTextures();
+    std::optional<std::string> problem;
+    {
+        screens::Choices choices;
+        choices.RulesOpen = options.Screen == "menu-rules";
+        if (options.Screen && options.Screen->rfind("shop-", 0) == 0)
+            choices.ShopTab = options.Screen->back() - '0';
+        choices.TableSeed = options.Seed;
+
+        app::App shown(host.Font(), clock, screens::Makers(choices));
+        shown.Start();
+        if (picture)
+            ShowChosenScreen(shown, options);
+
+        AppContent content(shown, picture ? &pictureClock : nullptr);
+        host::RunLimits limits{options.Frames, options.Screenshot};
+        if (picture && !options.Frames)
+            limits.Frames = 2 + static_cast<int>(options.AfterMs.value_or(0) / PictureFrameMs);
+        problem = host.Run(content, limits);
+    }
+    // The cached card textures are GL objects: they go while the context still exists.
+    art::CardTex::Forget();
+    prefs->Flush();
+    if (problem) {
         std::fprintf(stderr, "tavrel: %s\n", problem->c_str());
         return 1;
     }
-    prefs.Flush();
     return 0;
 }
 
@@ -66,6 +157,13 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
+        if (options.ExportArt) {
+            if (auto error = art::ExportArt(*options.ExportArt)) {
+                std::fprintf(stderr, "tavrel: %s\n", error->c_str());
+                return 1;
+            }
+            return 0;
+        }
         return Run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavrel: %s\n", e.what());

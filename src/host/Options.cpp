@@ -103,6 +103,61 @@ std::span<const OptionSpec> Specs()
              o.Screenshot = std::filesystem::path(v);
              return std::nullopt;
          }},
+        {"--screen", "NAME", "start on intro, lang1, lang, settings, menu, menu-rules, shop[-1..3] or table",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             static constexpr std::string_view names[] = {
+                 "intro", "lang1", "lang", "settings", "menu", "menu-rules",
+                 "shop", "shop-1", "shop-2", "shop-3", "table"};
+             for (std::string_view name : names)
+                 if (v == name) {
+                     o.Screen = std::string(v);
+                     return std::nullopt;
+                 }
+             return "expects one of intro, lang1, lang, settings, menu, menu-rules, shop, "
+                    "shop-1, shop-2, shop-3, table";
+         }},
+        {"--lang", "sq|en|el", "the language to show (stored as if chosen)",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             if (v == "sq")
+                 o.Lang = 0;
+             else if (v == "en")
+                 o.Lang = 1;
+             else if (v == "el")
+                 o.Lang = 2;
+             else
+                 return "expects sq, en or el";
+             return std::nullopt;
+         }},
+        {"--after", "MS", "let MS milliseconds of simulated time pass before the picture",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto ms = ReadInt(v, 0, 3'600'000);
+             if (!ms)
+                 return "expects a whole number of milliseconds up to 3600000";
+             o.AfterMs = *ms;
+             return std::nullopt;
+         }},
+        {"--seed", "S", "deal the table from this seed (the computer's choices too)",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             std::uint64_t seed = 0;
+             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+             if (ec != std::errc() || ptr != v.data() + v.size())
+                 return "expects a whole number";
+             o.Seed = seed;
+             return std::nullopt;
+         }},
+        {"--moves", "K", "advance the table K moves by the computer before the picture",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto k = ReadInt(v, 0, 100000);
+             if (!k)
+                 return "expects a whole number of moves up to 100000";
+             o.Moves = *k;
+             return std::nullopt;
+         }},
+        {"--export-art", "DIR", "write every card, back, emblem and sound as files, then exit",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             o.ExportArt = std::filesystem::path(v);
+             return std::nullopt;
+         }},
     };
     return specs;
 }

@@ -4,6 +4,7 @@
 #include "base/Device.h"
 #include "host/Window.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ struct Options {
     std::optional<int> Frames;                      // --frames N: run N frames, then exit
     std::optional<std::filesystem::path>
         Screenshot; // --screenshot FILE: render off screen to a PNG
+
+    // For pictures: the screen to show, its language, how much simulated time passes first,
+    // and for the table the seed of its deal and how many computer moves it advances.
+    std::optional<std::string> Screen;          // --screen intro|lang1|lang|settings|menu|shop|table
+    std::optional<int> Lang;                    // --lang sq|en|el (0, 1, 2)
+    std::optional<int> AfterMs;                 // --after MS
+    std::optional<std::uint64_t> Seed;          // --seed S
+    int Moves = 0;                              // --moves K
+    std::optional<std::filesystem::path> ExportArt; // --export-art DIR
 
     // Whether the run needs no window on the screen.
     bool Headless() const { return Screenshot.has_value() || Frames.has_value(); }
