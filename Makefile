@@ -17,7 +17,7 @@ build: deps
 	@cmake --build --preset dev -j $(JOBS)
 
 run: build
-	./build/dev/src/sim/tavrel-sim --matches 200
+	./build/dev/tavrel
 
 test: build
 	$(TEST_ENV) ctest --preset dev
