@@ -109,7 +109,7 @@ struct Table {
     }
 
     // One step of a simple player: on its turn it plays what the computer would play in its
-    // seat, or passes; it continues after a hand; otherwise it lets a little time pass.
+    // seat, or passes; it continues after a hand; otherwise it lets one frame of time pass.
     void PlayerStep()
     {
         if (harness.Shows("Continue")) {
@@ -122,7 +122,7 @@ struct Table {
                 harness.Tap("Pass");
             }
         } else {
-            harness.Wait(50);
+            harness.Frame(150); // the driver needs no finer steps than one frame
         }
     }
     // Plays along until `reached` holds; false if the match ended first.
