@@ -54,21 +54,32 @@ FullTable& Table()
     return full;
 }
 
+// The next frame's time, with a card in flight as mid-match.
+void NextFrame(FullTable& t)
+{
+    if (t.table->Flights().empty())
+        t.Launch();
+    t.clock.Advance(16);
+}
+
+void CountDraws(benchmark::State& state, const gfx::SceneRenderer& renderer)
+{
+    state.counters["draw_calls"] = renderer.LastStats().DrawCalls;
+    state.counters["shadow_draw_calls"] = renderer.LastStats().ShadowDrawCalls;
+    state.counters["meshes"] = renderer.LastStats().Instances;
+}
+
 // Our part of a frame, the budget's figure: the update with a card in flight and the marker
 // pulsing, then the renderer's walk, shadow fit, sorting and batching (no GL).
 void FullTableFrameCpu(benchmark::State& state)
 {
     FullTable& t = Table();
     for (auto _ : state) {
-        if (t.table->Flights().empty())
-            t.Launch();
-        t.clock.Advance(16);
+        NextFrame(t);
         t.table->Update();
         t.renderer.Prepare(t.scene, W, H);
     }
-    state.counters["draw_calls"] = t.renderer.LastStats().DrawCalls;
-    state.counters["shadow_draw_calls"] = t.renderer.LastStats().ShadowDrawCalls;
-    state.counters["meshes"] = t.renderer.LastStats().Instances;
+    CountDraws(state, t.renderer);
 }
 BENCHMARK(FullTableFrameCpu)->Unit(benchmark::kMicrosecond);
 
@@ -81,18 +92,14 @@ void FullTableFrame(benchmark::State& state)
     t.target.Bind();
     for (auto _ : state) {
         state.PauseTiming();
-        if (t.table->Flights().empty())
-            t.Launch();
-        t.clock.Advance(16);
+        NextFrame(t);
         glFinish();
         state.ResumeTiming();
         t.table->Update();
         t.renderer.Draw(t.scene, W, H);
     }
     glFinish();
-    state.counters["draw_calls"] = t.renderer.LastStats().DrawCalls;
-    state.counters["shadow_draw_calls"] = t.renderer.LastStats().ShadowDrawCalls;
-    state.counters["meshes"] = t.renderer.LastStats().Instances;
+    CountDraws(state, t.renderer);
 }
 BENCHMARK(FullTableFrame)->Unit(benchmark::kMicrosecond);
 
@@ -101,9 +108,7 @@ void FullTableUpdate(benchmark::State& state)
 {
     FullTable& t = Table();
     for (auto _ : state) {
-        if (t.table->Flights().empty())
-            t.Launch();
-        t.clock.Advance(16);
+        NextFrame(t);
         t.table->Update();
     }
 }

@@ -1,8 +1,14 @@
 #include "gfx/SceneShaders.h"
 
+#include <string>
+
 namespace gfx::sceneshader {
 
-const char* const LitVertex = R"(#version 300 es
+namespace {
+
+// What both vertex shaders read: the unit mesh's vertex and the instance, whose model
+// matrix comes as its first three rows.
+const char* const Inputs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -12,6 +18,15 @@ layout(location = 5) in vec4 aRow2;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aExtra;
 
+mat4 Model()
+{
+    return transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+)";
+
+} // namespace
+
+const std::string LitVertex = std::string(Inputs) + R"(
 uniform mat4 uViewProjection;
 
 out highp vec3 vWorld;
@@ -23,7 +38,7 @@ flat out lowp float vReceive;
 
 void main()
 {
-    mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+    mat4 model = Model();
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     // Scales are far from uniform (a disc 8.4 across and 0.05 thick): normals need the
@@ -154,14 +169,7 @@ void main()
 }
 )";
 
-const char* const DepthVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aRow0;
-layout(location = 4) in vec4 aRow1;
-layout(location = 5) in vec4 aRow2;
-layout(location = 7) in vec4 aExtra;
-
+const std::string DepthVertex = std::string(Inputs) + R"(
 uniform mat4 uLightViewProjection;
 
 out mediump vec2 vUv;
@@ -169,10 +177,9 @@ flat out mediump float vLayer;
 
 void main()
 {
-    mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     vUv = aUv;
     vLayer = aExtra.x;
-    gl_Position = uLightViewProjection * (model * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * (Model() * vec4(aPosition, 1.0));
 }
 )";
 

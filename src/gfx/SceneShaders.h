@@ -1,6 +1,8 @@
 // The scene renderer's GLSL sources: the lit pass and the shadow map's depth pass.
 #pragma once
 
+#include <string>
+
 namespace gfx::sceneshader {
 
 // The lit shader's uKind takes the values of gfx::Shading; both programs read a batch's
@@ -14,9 +16,9 @@ inline constexpr int ShadowTaps = 16;
 
 // Instance attributes (both programs): rows 0..2 of the model matrix at locations 3..5,
 // colour at 6, extra (x: texture layer, y: 1 when shadows fall on it) at 7.
-extern const char* const LitVertex;
+extern const std::string LitVertex;
 extern const char* const LitFragment;
-extern const char* const DepthVertex;
+extern const std::string DepthVertex;
 extern const char* const DepthFragment;
 
 } // namespace gfx::sceneshader

@@ -223,21 +223,8 @@ void Table3D::SetTurn(int seat)
         return;
     }
     // Just inside the rail in front of the seat.
-    constexpr float Near = 3.612f;
-    switch (seat) {
-    case 1:
-        marker.Position = {-Near, 0.062f, 0};
-        break;
-    case 2:
-        marker.Position = {0, 0.062f, Near};
-        break;
-    case 3:
-        marker.Position = {Near, 0.062f, 0};
-        break;
-    default:
-        marker.Position = {0, 0.062f, -Near};
-        break;
-    }
+    const glm::vec3 dir = SeatDir(seat);
+    marker.Position = {0.86f * R * dir.x, 0.062f, 0.86f * R * dir.z};
     marker.Active = true;
 }
 
