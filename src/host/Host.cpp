@@ -140,10 +140,11 @@ class Host::Loop {
     // Shows the platform's text entry (and its keyboard on a phone) while a field has focus.
     void SyncTextInput()
     {
+        // Asked of SDL itself: it also switches text entry on by itself (at start-up, when a
+        // window gains focus on some platforms).
         bool wanted = panel.WantsTextInput();
-        if (wanted == textInputOn)
+        if (wanted == (SDL_IsTextInputActive() == SDL_TRUE))
             return;
-        textInputOn = wanted;
         if (wanted)
             SDL_StartTextInput();
         else
@@ -189,7 +190,6 @@ class Host::Loop {
     SDL_FingerID finger = 0; // the finger whose touch is under way, while fingerDown
     bool fingerDown = false;
     bool changed = false;
-    bool textInputOn = false;
 };
 
 Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
@@ -206,8 +206,6 @@ Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
     base::UseSound(sound);
     base::Device().SystemLanguageGreek =
         SystemLanguageIsGreek([](const char* n) { return std::getenv(n); });
-    // Text entry starts switched on in SDL; it is wanted only while a text field has focus.
-    SDL_StopTextInput();
 }
 
 Host::~Host()

@@ -2,6 +2,7 @@
 
 #include "base/Device.h"
 #include "ui/Panel.h"
+#include "ui/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,42 @@ TEST(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
     SDL_PushEvent(&copy);
     RunFrames(screen, 1);
     EXPECT_EQ(screen.clicks, 2);
+}
+
+TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
+{
+    ButtonScreen screen;
+    ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
+    ui::Style& s = field.Style();
+    s.Position = ui::PositionMode::Absolute;
+    s.Left = 40;
+    s.Top = 500;
+    s.Width = 200;
+    s.Height = 40;
+    RunFrames(screen, 1);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 100, 520);
+    PushMouse(SDL_MOUSEBUTTONUP, 100, 520);
+    RunFrames(screen, 1);
+    ASSERT_TRUE(field.HasFocus());
+    EXPECT_TRUE(SDL_IsTextInputActive()); // the platform's keyboard is up
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = WindowId();
+    SDL_strlcpy(typed.text.text, "Εσύ!", sizeof typed.text.text);
+    SDL_PushEvent(&typed);
+    PushKey(SDLK_BACKSPACE);
+    RunFrames(screen, 1);
+    EXPECT_EQ(field.Value(), "Εσύ");
+
+    // A click elsewhere takes the focus away, and the keyboard with it.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 300, 800);
+    PushMouse(SDL_MOUSEBUTTONUP, 300, 800);
+    RunFrames(screen, 1);
+    EXPECT_FALSE(field.HasFocus());
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
