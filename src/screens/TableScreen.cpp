@@ -71,25 +71,6 @@ ComputerMoveResult MoveFor(game::TavrelGame& g)
     return result;
 }
 
-} // namespace
-
-const base::Color TableScreen::AvatarColors[4] = {
-    base::Color::Bytes(227, 182, 92),
-    base::Color::Bytes(61, 107, 140),
-    base::Color::Bytes(122, 92, 58),
-    base::Color::Bytes(110, 80, 140),
-};
-
-// ---- the 3D view ---------------------------------------------------------------------------
-
-gfx::Scene& TableScreen::Scene()
-{
-    static gfx::Scene scene;
-    return scene;
-}
-
-namespace {
-
 // The 3D view animates on the same clock as the UI it sits behind.
 class FrameClock final : public base::Clock {
   public:
@@ -113,6 +94,19 @@ gfx::SceneRenderer& Renderer()
 }
 
 } // namespace
+
+const base::Color TableScreen::AvatarColors[4] = {
+    base::Color::Bytes(227, 182, 92),
+    base::Color::Bytes(61, 107, 140),
+    base::Color::Bytes(122, 92, 58),
+    base::Color::Bytes(110, 80, 140),
+};
+
+gfx::Scene& TableScreen::Scene()
+{
+    static gfx::Scene scene;
+    return scene;
+}
 
 // ---- life cycle ----------------------------------------------------------------------------
 

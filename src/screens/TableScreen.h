@@ -10,6 +10,7 @@
 #include "ui/Label.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
