@@ -150,7 +150,8 @@ struct Table {
         return static_cast<int>(std::count(played.begin(), played.end(), s));
     }
 
-    // A move of any seat changes the pile or a pass flag: a fingerprint to tell them apart.
+    // Cards held and passes so far: a fingerprint that every move changes while three or
+    // more seats are in the hand (a play takes cards, a pass adds one or clears them all).
     std::pair<std::size_t, int> Moves()
     {
         int passes = 0;
