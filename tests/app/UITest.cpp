@@ -103,7 +103,8 @@ TEST(UIKit, CardFaceSizesScaleWithFloors)
 
 TEST(UIKit, CentreMarksByCard)
 {
-    auto king = Labels(*UI::CardEl(Card::Of(43), 62, 87));
+    auto kingCard = UI::CardEl(Card::Of(43), 62, 87);
+    auto king = Labels(*kingCard);
     EXPECT_EQ(king.back()->Text(), "K");
     EXPECT_EQ(king.back()->Style().TextColor, UI::Ink);
     for (Card joker : {Card::JokerColor, Card::JokerBW}) {
