@@ -19,14 +19,16 @@ using testgl::Frame;
 
 constexpr int Size = 256;
 
+// Kept to the end of the process, like the context: deleting its GL objects while the
+// process exits upsets the driver's own teardown.
 gfx::SceneRenderer& Renderer()
 {
-    static gfx::SceneRenderer renderer;
-    if (!renderer.IsReady()) {
+    static gfx::SceneRenderer* renderer = new gfx::SceneRenderer;
+    if (!renderer->IsReady()) {
         testgl::EnsureContext();
-        renderer.Init();
+        renderer->Init();
     }
-    return renderer;
+    return *renderer;
 }
 
 gfx::MaterialPtr Make(gfx::Shading kind, base::Color colour,

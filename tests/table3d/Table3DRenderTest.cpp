@@ -55,13 +55,16 @@ class Table3DRender : public ::testing::Test {
     }
 
     testing_support::TempPrefs prefs;
-    static gfx::SceneRenderer renderer;
+    // Kept to the end of the process, like the context: deleting its GL objects while the
+    // process exits upsets the driver's own teardown.
+    gfx::SceneRenderer& renderer = *[] {
+        static gfx::SceneRenderer* kept = new gfx::SceneRenderer;
+        return kept;
+    }();
     gfx::Scene scene;
     base::ManualClock clock;
     std::unique_ptr<Table3D> table;
 };
-
-gfx::SceneRenderer Table3DRender::renderer;
 
 TEST_F(Table3DRender, FeltShowsItsColourAndAFlyingGroupCastsASoftShadow)
 {
