@@ -1,5 +1,7 @@
 #include "host/ImageFiles.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
+using hosttest::TempFolder;
 
 namespace {
 
@@ -31,16 +34,6 @@ Outcome RunGame(const std::string& args, const std::string& env = "")
     fs::remove(out);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
-
-struct TempFolder {
-    fs::path Path;
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-cli-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(Path); }
-};
 
 const char* const Headless = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
 

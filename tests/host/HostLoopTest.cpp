@@ -27,6 +27,17 @@ host::Host& TheHost()
     return *host;
 }
 
+// Places e at (left, top) in its parent, w x h points.
+void PlaceAt(ui::Element& e, float left, float top, float w, float h)
+{
+    ui::Style& s = e.Style();
+    s.Position = ui::PositionMode::Absolute;
+    s.Left = left;
+    s.Top = top;
+    s.Width = w;
+    s.Height = h;
+}
+
 // A screen with one button 100 x 50 at (40, 300) in a 390 x 844 panel, which records what the
 // host told it.
 class ButtonScreen final : public host::Content {
@@ -34,13 +45,8 @@ class ButtonScreen final : public host::Content {
     ButtonScreen() : panel(TheHost().Font(), TheHost().Clock())
     {
         ui::Element& button = panel.Root().New<ui::Element>("button");
-        ui::Style& s = button.Style();
-        s.Position = ui::PositionMode::Absolute;
-        s.Left = 40;
-        s.Top = 300;
-        s.Width = 100;
-        s.Height = 50;
-        s.Background = {0.2f, 0.5f, 0.3f, 1};
+        PlaceAt(button, 40, 300, 100, 50);
+        button.Style().Background = {0.2f, 0.5f, 0.3f, 1};
         button.OnClick([this] { ++clicks; });
     }
 
@@ -148,12 +154,7 @@ TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
 {
     ButtonScreen screen;
     ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
-    ui::Style& s = field.Style();
-    s.Position = ui::PositionMode::Absolute;
-    s.Left = 40;
-    s.Top = 500;
-    s.Width = 200;
-    s.Height = 40;
+    PlaceAt(field, 40, 500, 200, 40);
     RunFrames(screen, 1);
     EXPECT_FALSE(SDL_IsTextInputActive());
 

@@ -1,6 +1,8 @@
 #include "host/ImageFiles.h"
 #include "host/MixerOutput.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,39 +14,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A fresh folder under the system's temporary folder, removed with the object.
-struct TempFolder {
-    fs::path Path;
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-host-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(Path); }
-};
-
-// Sets an environment variable for the life of the object.
-struct EnvVar {
-    std::string Name;
-    std::optional<std::string> Old;
-    EnvVar(const char* name, const std::string& value) : Name(name)
-    {
-        if (const char* v = std::getenv(name))
-            Old = v;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (Old)
-            setenv(Name.c_str(), Old->c_str(), 1);
-        else
-            unsetenv(Name.c_str());
-    }
-};
-
-} // namespace
+using hosttest::EnvVar;
+using hosttest::TempFolder;
 
 TEST(MixerOutput, MixesOverlappingClipsAtTheirVolumes)
 {
