@@ -84,13 +84,15 @@ const base::Clock& AppFrameClock()
 }
 
 // One renderer for every table: its programs and shadow map are made with the first frame
-// that shows a table, while the GL context is current, and kept.
+// that shows a table, while the GL context is current, and kept to the end of the process
+// like the context itself (deleting GL objects while the process exits, after the host has
+// let go of the context, upsets the driver's own teardown).
 gfx::SceneRenderer& Renderer()
 {
-    static gfx::SceneRenderer renderer;
-    if (!renderer.IsReady())
-        renderer.Init();
-    return renderer;
+    static gfx::SceneRenderer* renderer = new gfx::SceneRenderer;
+    if (!renderer->IsReady())
+        renderer->Init();
+    return *renderer;
 }
 
 } // namespace
