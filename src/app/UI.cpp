@@ -5,21 +5,16 @@
 #include "state/Lang.h"
 #include "state/Store.h"
 
+#include "ui/Text.h"
+
 #include <algorithm>
 #include <cmath>
+#include <locale>
+#include <stdexcept>
 
 namespace app::UI {
 
 namespace {
-
-// A click that plays the tap sound first, then the action (chips, back buttons, the pill).
-std::function<void()> Tapping(Action click)
-{
-    return [click = std::move(click)] {
-        art::Sfx::Play(art::Snd::Tap);
-        click();
-    };
-}
 
 // Font sizes of the 2D cards: scaled in floating point, truncated, then raised to a floor.
 float Sized(float scaled, int floor) { return static_cast<float>(std::max(floor, static_cast<int>(scaled))); }
@@ -340,6 +335,33 @@ ui::Element& PlaceCard(ui::Element& parent, game::Card c, float w, float h, floa
     if (glow)
         Border(*card, 3, GoldLight);
     return parent.Add(std::move(card));
+}
+
+Action Tapping(Action click)
+{
+    return [click = std::move(click)] {
+        art::Sfx::Play(art::Snd::Tap);
+        click();
+    };
+}
+
+std::string Initial(std::string_view name)
+{
+    const std::u32string points = ui::DecodeUtf8(name);
+    if (points.empty())
+        return {};
+    // The C library's Unicode case mapping, through the UTF-8 locale every system has;
+    // without it, only ASCII letters change.
+    static const std::locale unicode = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(unicode);
+    const auto upper = static_cast<char32_t>(ctype.toupper(static_cast<wchar_t>(points.front())));
+    return ui::EncodeUtf8(std::u32string_view(&upper, 1));
 }
 
 std::string GroupDigits(long long value)

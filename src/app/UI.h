@@ -87,6 +87,13 @@ ElementPtr CardBack(float w, float h, Color a, Color b);
 ui::Element& PlaceCard(ui::Element& parent, game::Card c, float w, float h, float x, float y,
                        float rot, bool glow);
 
+// An action that plays the tap sound first, then `click` (chips, back buttons, the points
+// pill, navigation entries, language tiles).
+Action Tapping(Action click);
+
+// The first character of a name in upper case (an avatar's initial); "" for an empty name.
+std::string Initial(std::string_view name);
+
 // A whole number with the digit grouping of the language in force ("2,450", "2 450", "2.450").
 std::string GroupDigits(long long value);
 

@@ -12,7 +12,6 @@
 #include "ui/Text.h"
 
 #include <cmath>
-#include <locale>
 #include <stdexcept>
 #include <string>
 
@@ -77,36 +76,6 @@ std::string RulesText()
            "• Πόντοι: 1ος = 3, 2ος = 2, 3ος = 1, 4ος = 0. Στόχος 21 πόντοι (μετά 31, 41...).\n"
            "• Μετά τον γύρο, ο τελευταίος δίνει το ψηλότερο φύλλο του στον πρώτο και παίρνει ένα "
            "χαμηλό."));
-}
-
-// The first letter of a name in upper case, for the avatar. The classic "C" locale upper-
-// cases ASCII only, so the case mapping comes from a UTF-8 locale where the system has one
-// ("ë" → "Ë", "ε" → "Ε").
-std::string Initial(std::string_view name)
-{
-    const std::u32string points = ui::DecodeUtf8(name);
-    if (points.empty())
-        return {};
-    char32_t c = points.front();
-    static const std::locale unicode = [] {
-        try {
-            return std::locale("C.UTF-8");
-        } catch (const std::runtime_error&) {
-            return std::locale::classic();
-        }
-    }();
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(unicode);
-    c = static_cast<char32_t>(ctype.toupper(static_cast<wchar_t>(c)));
-    return ui::EncodeUtf8(std::u32string_view(&c, 1));
-}
-
-// A click that plays the tap sound first, as navigation entries and the badge do.
-std::function<void()> Tapping(std::function<void()> click)
-{
-    return [click = std::move(click)] {
-        art::Sfx::Play(art::Snd::Tap);
-        click();
-    };
 }
 
 // A round disc of side d with its content centred.
@@ -335,7 +304,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     UI::ElementPtr who = UI::Row();
     UI::ElementPtr disc = Disc(d, avatar->A, 2, avatar->B);
     disc->SetName("avatar");
-    disc->Add(UI::Text(Initial(name), 18, avatar->B, true));
+    disc->Add(UI::Text(UI::Initial(name), 18, avatar->B, true));
     who->Add(std::move(disc));
     auto lines = std::make_unique<ui::Element>("who");
     lines->Style().AlignItems = ui::Align::FlexStart;
@@ -356,7 +325,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     badge->SetName("language");
     badge->Style().Margin.Right = 8.0f;
     badge->Add(UI::Text(state::Lang::Code(state::Lang::Current()), 13, UI::GoldLight, true));
-    badge->OnClick(Tapping([] { App::I().ShowLanguage(false); }));
+    badge->OnClick(UI::Tapping([] { App::I().ShowLanguage(false); }));
     right->Add(std::move(badge));
     right->Add(UI::PointsPill([] { App::I().ShowShop(); }));
     bar->Add(std::move(right));
@@ -400,7 +369,7 @@ std::unique_ptr<ui::Element> MenuScreen::NavItem(std::string_view text, bool act
     s.JustifyContent = ui::Justify::Center;
     item->Add(UI::Text(text, 13, active ? UI::GoldLight : UI::Muted, true));
     if (click)
-        item->OnClick(Tapping(std::move(click)));
+        item->OnClick(UI::Tapping(std::move(click)));
     return item;
 }
 

@@ -63,57 +63,6 @@ std::string_view CategoryOf(int tab)
     }
 }
 
-// The upper-case form of one code point, for the scripts the game's texts and names are
-// written in (Latin with its accented letters, Greek with its tonos forms, Cyrillic).
-// Letters without a single-letter capital, and everything else, stay as they are.
-char32_t Upper(char32_t c)
-{
-    if (c >= U'a' && c <= U'z')
-        return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à … þ
-        return c - 32;
-    if (c == 0xFF) // ÿ
-        return 0x178;
-    if (c >= 0x100 && c <= 0x17F) {
-        // Latin Extended-A pairs capital and small letter, capital first, except in the
-        // stretches that start with a lone letter.
-        if (c == 0x131) // dotless ı
-            return U'I';
-        if (c == 0x17F) // long s
-            return U'S';
-        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        const bool pairs = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || oddCapitals;
-        if (pairs && (c % 2 == 1) != oddCapitals)
-            return c - 1;
-        return c;
-    }
-    // Greek small letters with tonos, and the final sigma, sit apart from their capitals.
-    constexpr std::pair<char32_t, char32_t> greekApart[] = {
-        {0x3AC, 0x386}, {0x3AD, 0x388}, {0x3AE, 0x389}, {0x3AF, 0x38A},
-        {0x3CC, 0x38C}, {0x3CD, 0x38E}, {0x3CE, 0x38F}, {0x3C2, 0x3A3},
-    };
-    for (auto [small, capital] : greekApart)
-        if (c == small)
-            return capital;
-    if (c >= 0x3B1 && c <= 0x3CB) // α … ϋ
-        return c - 32;
-    if (c >= 0x430 && c <= 0x44F) // а … я
-        return c - 32;
-    if (c >= 0x450 && c <= 0x45F) // ѐ … џ
-        return c - 80;
-    return c;
-}
-
-// The first letter of the person's name, in upper case (an avatar's initial).
-std::string Initial(std::string_view name)
-{
-    const std::u32string points = ui::DecodeUtf8(name);
-    if (points.empty())
-        return {};
-    const char32_t first = Upper(points.front());
-    return ui::EncodeUtf8(std::u32string_view(&first, 1));
-}
-
 // A label aligned to the left edge of its card.
 std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c, bool bold)
 {
@@ -347,7 +296,7 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     ElementPtr disc = UI::Box(d, d, it.A, d / 2);
     UI::Center(*disc);
     UI::Border(*disc, 2, it.B);
-    disc->Add(UI::Text(Initial(state::Settings::DisplayName()),
+    disc->Add(UI::Text(UI::Initial(state::Settings::DisplayName()),
                        static_cast<float>(static_cast<int>(d * 0.45f)), it.B, true));
     frame->Add(std::move(disc));
     return frame;

@@ -148,3 +148,12 @@ TEST(UIKit, DigitGroupingFollowsTheLanguage)
     EXPECT_EQ(UI::GroupDigits(2450), "2,450");
     EXPECT_EQ(UI::GroupDigits(0), "0");
 }
+
+TEST(UIKit, InitialIsTheFirstCharacterInUpperCase)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"", ""}, {"besa", "B"}, {"ëndrra", "Ë"}, {"çimi", "Ç"}, {"εσύ", "Ε"},
+        {"άννα", "Ά"}, {"7even", "7"}, {"😀x", "😀"}};
+    for (auto [name, initial] : rows)
+        EXPECT_EQ(UI::Initial(name), initial) << name;
+}
