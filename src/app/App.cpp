@@ -7,6 +7,7 @@
 #include "state/Settings.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 #include <stdexcept>
 
@@ -99,16 +100,18 @@ void App::ApplyFrame()
 {
     if (!frame)
         return;
+    const ui::Length width = Landscape() ? ui::Length::Pct(100) : ui::Length(RefW);
+    const ui::Length left = Landscape() ? SafeSide(true) : 0.0f;
+    const ui::Length right = Landscape() ? SafeSide(false) : 0.0f;
+    // Taking the style for writing lays the tree out again: only when something changed,
+    // so an idle screen costs nothing.
+    const ui::Style& now = std::as_const(*frame).Style();
+    if (now.Width == width && now.Padding.Left == left && now.Padding.Right == right)
+        return;
     ui::Style& s = frame->Style();
-    if (Landscape()) {
-        s.Width = ui::Length::Pct(100);
-        s.Padding.Left = SafeSide(true);
-        s.Padding.Right = SafeSide(false);
-    } else {
-        s.Width = RefW;
-        s.Padding.Left = 0.0f;
-        s.Padding.Right = 0.0f;
-    }
+    s.Width = width;
+    s.Padding.Left = left;
+    s.Padding.Right = right;
 }
 
 // ---- start and frame steps ---------------------------------------------------------------
