@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "art/CardTex.h"
 #include "art/Export.h"
+#include "art/Sfx.h"
 #include "base/Clock.h"
 #include "base/Device.h"
 #include "base/Prefs.h"
@@ -128,8 +129,10 @@ int Run(const host::Options& options)
             limits.Frames = 2 + static_cast<int>(options.AfterMs.value_or(0) / PictureFrameMs);
         problem = host.Run(content, limits);
     }
-    // The cached card textures are GL objects: they go while the context still exists.
+    // The cached card textures are GL objects: they go while the context still exists; the
+    // sound clips belong to the host's output, which goes with the host.
     art::CardTex::Forget();
+    art::Sfx::Close();
     prefs->Flush();
     if (problem) {
         std::fprintf(stderr, "tavrel: %s\n", problem->c_str());

@@ -76,6 +76,10 @@ const Clip& ClipOf(Snd s) { return Clips()[static_cast<std::size_t>(s)]; }
 
 void Init(base::SoundOutput& output)
 {
+    // The output keeps what it is given for its whole life: hand the clips over only once
+    // per output, however often the app starts on it.
+    if (attached.Output == &output)
+        return;
     for (std::size_t i = 0; i < ClipCount; ++i)
         attached.Ids[i] = output.AddClip(Clips()[i].Samples);
     attached.Output = &output;

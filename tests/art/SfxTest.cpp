@@ -192,3 +192,13 @@ TEST_F(SfxPlay, SilentBeforeInitAndAfterClose)
 }
 
 } // namespace
+
+TEST_F(SfxPlay, StartingAgainOnTheSameOutputHandsTheClipsOverOnce)
+{
+    Sfx::Init(output);
+    Sfx::Init(output);
+    EXPECT_EQ(output.clips.size(), 6u);
+    Sfx::Play(Snd::Win);
+    ASSERT_EQ(output.played.size(), 1u);
+    EXPECT_EQ(output.played[0].first, 104); // the sixth clip handed over, not a seventh
+}

@@ -9,7 +9,7 @@
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
 
-#include "PlayedSounds.h"
+#include "support/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 

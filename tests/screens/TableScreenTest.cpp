@@ -14,7 +14,7 @@
 #include "support/AppHarness.h"
 #include "support/FakeScreens.h"
 
-#include "screens/PlayedSounds.h"
+#include "support/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
