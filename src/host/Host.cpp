@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <string_view>
 #include <utility>
 
@@ -194,11 +193,10 @@ class Host::Loop {
 
 Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
 {
-    // Finding and opening the faces needs no window: it runs while the context is made,
-    // which is the longest step of start-up.
-    auto faces = std::async(std::launch::async, [] { return std::make_unique<FreeTypeFont>(); });
+    // The font before the window: fontconfig set up after the GL driver makes the process's
+    // exit some 6 ms slower (measured; loading it on a thread meanwhile was slower still).
+    font = std::make_unique<FreeTypeFont>();
     window = std::make_unique<Window>(options.Window);
-    font = faces.get();
     painter.Init(*font);
     if (options.Framebuffer)
         target.emplace(options.Framebuffer->Width, options.Framebuffer->Height,

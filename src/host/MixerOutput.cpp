@@ -5,12 +5,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace host {
 
+// The few SDL_mixer calls the game makes. On the desktop the library is loaded when the
+// device is first opened, not linked: it brings in some fifteen codec and synthesiser
+// libraries (FluidSynth, FLAC, Opus, mpg123, ...) that the game never uses but every start
+// would pay to load, about 4 ms. Without the library the game is silent.
+struct MixerCalls {
+    decltype(&::Mix_OpenAudioDevice) OpenAudioDevice;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoadRaw;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_GroupAvailable) GroupAvailable;
+    decltype(&::Mix_GroupOldest) GroupOldest;
+    decltype(&::Mix_Volume) Volume;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+};
+
 namespace {
+
 // One-shots that may overlap: a card landing over a tap over a win jingle.
 constexpr int Channels = 16;
+
+#ifdef __EMSCRIPTEN__
+const MixerCalls* Library()
+{
+    static const MixerCalls linked{&Mix_OpenAudioDevice, &Mix_AllocateChannels, &Mix_QuickLoad_RAW,
+                                   &Mix_FreeChunk,       &Mix_HaltChannel,      &Mix_CloseAudio,
+                                   &Mix_GroupAvailable,  &Mix_GroupOldest,      &Mix_Volume,
+                                   &Mix_PlayChannelTimed};
+    return &linked;
+}
+#else
+template <class F> bool Find(void* library, const char* name, F& out)
+{
+    out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return out != nullptr;
+}
+
+const MixerCalls* Library()
+{
+    static const std::optional<MixerCalls> loaded = []() -> std::optional<MixerCalls> {
+        void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!library)
+            return std::nullopt;
+        MixerCalls m{};
+        bool all = Find(library, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
+                   Find(library, "Mix_AllocateChannels", m.AllocateChannels) &&
+                   Find(library, "Mix_QuickLoad_RAW", m.QuickLoadRaw) &&
+                   Find(library, "Mix_FreeChunk", m.FreeChunk) &&
+                   Find(library, "Mix_HaltChannel", m.HaltChannel) &&
+                   Find(library, "Mix_CloseAudio", m.CloseAudio) &&
+                   Find(library, "Mix_GroupAvailable", m.GroupAvailable) &&
+                   Find(library, "Mix_GroupOldest", m.GroupOldest) &&
+                   Find(library, "Mix_Volume", m.Volume) &&
+                   Find(library, "Mix_PlayChannelTimed", m.PlayChannelTimed);
+        if (!all) {
+            SDL_UnloadObject(library);
+            return std::nullopt;
+        }
+        return m; // kept loaded to the end of the process
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+#endif
+
 } // namespace
 
 bool MixerOutput::Open()
@@ -18,15 +81,16 @@ bool MixerOutput::Open()
     if (tried)
         return isOpen;
     tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    mixer = Library();
+    if (!mixer || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     // No allowed changes: SDL converts to the device's format itself, so the chunks can stay
     // in the format they are made in.
-    if (Mix_OpenAudioDevice(SampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
+    if (mixer->OpenAudioDevice(SampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(Channels);
+    mixer->AllocateChannels(Channels);
     isOpen = true;
     for (auto& clip : clips)
         MakeChunk(*clip);
@@ -37,11 +101,11 @@ MixerOutput::~MixerOutput()
 {
     if (!isOpen)
         return;
-    Mix_HaltChannel(-1);
+    mixer->HaltChannel(-1);
     for (auto& clip : clips)
         if (clip->Chunk)
-            Mix_FreeChunk(clip->Chunk);
-    Mix_CloseAudio();
+            mixer->FreeChunk(clip->Chunk);
+    mixer->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -50,7 +114,8 @@ void MixerOutput::MakeChunk(Clip& clip)
     if (!isOpen || clip.Chunk || clip.Samples.empty())
         return;
     auto* bytes = reinterpret_cast<Uint8*>(clip.Samples.data());
-    clip.Chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.Samples.size() * sizeof(float)));
+    clip.Chunk =
+        mixer->QuickLoadRaw(bytes, static_cast<Uint32>(clip.Samples.size() * sizeof(float)));
 }
 
 base::ClipId MixerOutput::AddClip(std::vector<float> samples)
@@ -71,14 +136,14 @@ void MixerOutput::Play(base::ClipId clip, float volume)
         return;
     // Pick the channel first and set its volume before it starts, so the clip's first
     // samples already play at the asked volume. When all are busy the oldest one gives way.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mixer->GroupAvailable(-1);
     if (channel < 0)
-        channel = Mix_GroupOldest(-1);
+        channel = mixer->GroupOldest(-1);
     if (channel < 0)
         return;
     int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    Mix_Volume(channel, level);
-    Mix_PlayChannel(channel, chunk, 0);
+    mixer->Volume(channel, level);
+    mixer->PlayChannelTimed(channel, chunk, 0, -1);
 }
 
 } // namespace host

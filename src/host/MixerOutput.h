@@ -10,6 +10,8 @@ struct Mix_Chunk;
 
 namespace host {
 
+struct MixerCalls;
+
 // Plays mono float clips at 44100 Hz. The audio device is opened when the first clip is
 // played (or by Open), so a run that plays nothing never waits for a device to open or
 // close. When no device can be opened the output is silent: clips are still kept and Play
@@ -40,6 +42,7 @@ class MixerOutput final : public base::SoundOutput {
     void MakeChunk(Clip& clip);
 
     std::vector<std::unique_ptr<Clip>> clips;
+    const MixerCalls* mixer = nullptr; // the library's calls, once the device is open
     bool tried = false;
     bool isOpen = false;
 };

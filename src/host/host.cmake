@@ -12,8 +12,15 @@ add_library(tavrel_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Demo.cpp)
 target_include_directories(tavrel_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrel_host
-    PUBLIC tavrel_base tavrel_ui tavrel_gfx PkgConfig::SDL2 PkgConfig::SDL2_MIXER
+    PUBLIC tavrel_base tavrel_ui tavrel_gfx PkgConfig::SDL2
     PRIVATE PkgConfig::STB tavrel_warnings)
+# On the desktop SDL_mixer is loaded when the first sound plays (see MixerOutput.cpp): only
+# its header is needed here. The browser build links it.
+if(EMSCRIPTEN)
+    target_link_libraries(tavrel_host PRIVATE PkgConfig::SDL2_MIXER)
+else()
+    target_include_directories(tavrel_host PRIVATE ${SDL2_MIXER_INCLUDE_DIRS})
+endif()
 if(TARGET tavrel_font)
     target_link_libraries(tavrel_host PUBLIC tavrel_font)
 endif()
