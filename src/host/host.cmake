@@ -8,8 +8,7 @@ add_library(tavrel_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/MixerOutput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Demo.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Host.cpp)
 target_include_directories(tavrel_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrel_host
     PUBLIC tavrel_base tavrel_ui tavrel_gfx PkgConfig::SDL2
