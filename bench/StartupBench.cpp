@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,13 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    char prefs[] = "/tmp/tavrel-startup-XXXXXX";
-    if (!mkdtemp(prefs)) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "tavrel-startup-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
         std::perror("startup_bench");
         return 1;
     }
-    std::string prefsFile = std::string(prefs) + "/prefs.json";
+    std::string prefsFile = folder + "/prefs.json";
     std::vector<std::string> game = {TAVREL_GAME, "--frames", "1", "--prefs", prefsFile};
     std::vector<std::string> floor = {TAVREL_GL_FLOOR};
 
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
         floorMs.push_back(f);
     }
     std::remove(prefsFile.c_str());
-    rmdir(prefs);
+    rmdir(folder.c_str());
     double g = Median(gameMs), f = Median(floorMs);
     std::printf("start-up to the first presented frame, median of %d runs:\n", runs);
     std::printf("  tavrel --frames 1  %8.1f ms\n", g);

@@ -28,11 +28,11 @@ std::string Refusal(const std::vector<std::string>& args)
 
 TEST(Options, ReadsEveryOptionInBothSpellings)
 {
-    host::Options o = Parsed({"--size", "800x600", "--prefs=/tmp/p.json", "--safe-area",
+    host::Options o = Parsed({"--size", "800x600", "--prefs=saved/p.json", "--safe-area",
                               "0,44,0,34", "--frames=3", "--screenshot", "shot.png"});
     ASSERT_TRUE(o.Size);
     EXPECT_EQ(*o.Size, (host::PixelSize{800, 600}));
-    EXPECT_EQ(o.PrefsFile, std::filesystem::path("/tmp/p.json"));
+    EXPECT_EQ(o.PrefsFile, std::filesystem::path("saved/p.json"));
     EXPECT_EQ(o.Safe.Top, 44);
     EXPECT_EQ(o.Safe.Bottom, 34);
     EXPECT_EQ(o.Frames, 3);
