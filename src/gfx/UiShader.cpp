@@ -162,7 +162,10 @@ void main()
         float outer = Coverage(RoundedBox(p, vRect.zw, vRadii), pixel);
         color = Premultiplied(vFill);
         if (any(greaterThan(vBorder, vec4(0.0)))) {
-            float inner = Coverage(InnerBox(p, vRect.zw, vRadii, vBorder), pixel);
+            // A side without a border puts its inner edge a pixel outside the box, so the
+            // edge pixels there get no tint from a neighbouring side's colour.
+            vec4 edges = mix(vBorder, vec4(-pixel), vec4(equal(vBorder, vec4(0.0))));
+            float inner = Coverage(InnerBox(p, vRect.zw, vRadii, edges), pixel);
             vec4 side = Premultiplied(SideColor(p, vRect.zw, vBorder));
             vec4 ring = side + color * (1.0 - side.a);
             color = mix(ring, color, inner);

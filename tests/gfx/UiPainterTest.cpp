@@ -124,6 +124,24 @@ TEST(UiPainter, RoundedBoxHasItsBorderOnTheEdgeBackgroundInsideAndTransparentCor
     EXPECT_GT(partial, 8);
 }
 
+TEST(UiPainter, ASideWithoutABorderTakesNoTintFromItsNeighbours)
+{
+    // A bar with only a top border, its other edges between pixels: the edge pixels of the
+    // bare sides are the background, partly covered, never the top border's colour.
+    ui::DrawList list = Screen(80, 64);
+    ui::BoxCommand bar = Box(10.5f, 10, 59, 40.5f, Green);
+    bar.Border = {2, 0, 0, 0};
+    bar.BorderColors = {Red, Red, Red, Red};
+    list.Commands.push_back(bar);
+    Frame f = Draw(list);
+    ExpectColor(f, 40, 10, {255, 0, 0, 255}); // the top border
+    for (auto [x, y] : {std::pair{10, 30}, std::pair{69, 30}, std::pair{40, 50}}) {
+        const auto px = f.At(x, y);
+        EXPECT_EQ(px.R, 0) << x << "," << y;
+        EXPECT_GT(px.G, 0) << x << "," << y;
+    }
+}
+
 TEST(UiPainter, RotatedElementIsDrawnRotated)
 {
     // A horizontal bar 40 x 6, turned a quarter about its centre, stands upright.
