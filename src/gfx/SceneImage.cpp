@@ -1,5 +1,7 @@
 #include "gfx/SceneImage.h"
 
+#include "gfx/MipChain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -99,7 +101,11 @@ class ArrayPage {
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, width, height, 1, GL_RGBA,
                         GL_UNSIGNED_BYTE, rgba.data());
         if (HasMipmaps(options))
-            glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+            ForEachMipLevel(rgba.data(), width, height, 4,
+                            [&](int level, int w, int h, const std::uint8_t* pixels) {
+                                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1,
+                                                GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                            });
         CheckGl("texture array upload");
         return layer;
     }

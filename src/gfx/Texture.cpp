@@ -1,5 +1,7 @@
 #include "gfx/Texture.h"
 
+#include "gfx/MipChain.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -45,47 +47,15 @@ int BytesPerPixel(PixelFormat f)
     return f == PixelFormat::Rgba8 ? 4 : 1;
 }
 
-// The next mip level of a w x h image: each texel the mean of the 2 x 2 texels under it (the
-// last row or column of an odd size counts twice).
-std::vector<std::uint8_t> HalfSize(const std::uint8_t* src, int w, int h, int bpp, int& outW,
-                                   int& outH)
-{
-    outW = std::max(1, w / 2);
-    outH = std::max(1, h / 2);
-    std::vector<std::uint8_t> dst(static_cast<std::size_t>(outW) * outH * bpp);
-    auto at = [&](int x, int y, int c) {
-        return static_cast<unsigned>(
-            src[(static_cast<std::size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)) * bpp + c]);
-    };
-    for (int y = 0; y < outH; ++y)
-        for (int x = 0; x < outW; ++x)
-            for (int c = 0; c < bpp; ++c) {
-                unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
-                               at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
-                dst[(static_cast<std::size_t>(y) * outW + x) * bpp + c] =
-                    static_cast<std::uint8_t>((sum + 2) / 4);
-            }
-    return dst;
-}
-
-// Uploads levels 1.. of the mip chain, made on the CPU. The GL's own glGenerateMipmap costs
-// about 80 ms the first time on the software rasteriser (it compiles blit shaders), which
-// would double the game's start-up.
+// Uploads levels 1.. of the mip chain, made on the CPU.
 void UploadMipChain(const std::uint8_t* level0, int w, int h, PixelFormat format)
 {
     FormatNames names = Names(format);
-    int bpp = BytesPerPixel(format);
-    std::vector<std::uint8_t> level;
-    const std::uint8_t* src = level0;
-    for (int n = 1; w > 1 || h > 1; ++n) {
-        int nw = 0, nh = 0;
-        level = HalfSize(src, w, h, bpp, nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, n, names.internal, nw, nh, 0, names.format, GL_UNSIGNED_BYTE,
-                     level.data());
-        src = level.data();
-        w = nw;
-        h = nh;
-    }
+    ForEachMipLevel(level0, w, h, BytesPerPixel(format),
+                    [&](int level, int lw, int lh, const std::uint8_t* pixels) {
+                        glTexImage2D(GL_TEXTURE_2D, level, names.internal, lw, lh, 0, names.format,
+                                     GL_UNSIGNED_BYTE, pixels);
+                    });
 }
 
 } // namespace
