@@ -34,3 +34,10 @@ bench: deps
 
 clean:
 	rm -rf build
+
+# Every fuzz target for FUZZ_SECONDS each (clang and libFuzzer, in build/fuzz), on a copy of
+# its committed corpus.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	@./scripts/fuzz-run $(FUZZ_SECONDS)
