@@ -68,8 +68,28 @@ void CheckConsistent(const TavrelGame& g)
     // Six points a hand: 3 + 2 + 1 + 0.
     FUZZ_CHECK(totals == 6 * (g.HandNo + (g.Phase == GamePhase::Playing ? 0 : 1)));
     FUZZ_CHECK((g.Phase == GamePhase::GameOver) == (g.Winner >= 0));
-    if (g.Phase != GamePhase::Playing)
+    if (g.Phase != GamePhase::Playing) {
+        // Places pay 3, 2, 1 and 0; a match is won by the one seat alone at the target.
         FUZZ_CHECK(g.Order.size() == TavrelGame::N);
+        for (std::size_t place = 0; place < g.Order.size(); ++place)
+            FUZZ_CHECK(g.LastGain[std::size_t(g.Order[place])] == 3 - int(place));
+        const auto reached = std::count_if(g.Total.begin(), g.Total.end(),
+                                           [&](int t) { return t >= g.Target; });
+        if (g.Phase == GamePhase::GameOver)
+            FUZZ_CHECK(reached == 1 && g.Total[std::size_t(g.Winner)] >= g.Target);
+        else
+            FUZZ_CHECK(reached == 0);
+        return;
+    }
+    // The seat to act has not passed: a pass holds until the table clears, which forgets
+    // every pass; the play to beat is the last one on the pile, by the seat that owns it.
+    FUZZ_CHECK(!g.Passed[std::size_t(g.Turn)]);
+    if (!g.Table) {
+        FUZZ_CHECK(std::none_of(g.Passed.begin(), g.Passed.end(), [](bool p) { return p; }));
+        return;
+    }
+    FUZZ_CHECK(!g.Pile.empty() && g.Pile.back()->Seat == g.TableOwner);
+    FUZZ_CHECK(g.Pile.back()->Combo.Cards == g.Table->Cards);
 }
 
 bool Holds(const std::vector<Card>& hand, Card c)
