@@ -25,20 +25,29 @@ using nlohmann::json;
 
 namespace {
 
-// One folder for the whole run, emptied before every input.
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
+// A fresh folder for one input, removed with everything in it when the input is done (a
+// faulting input leaves its folder behind, with the file as the store left it).
+class TempFolder {
+public:
+    TempFolder()
+    {
         // Memory-backed when the system has it: each save syncs the file to its disk.
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                      : fs::temp_directory_path();
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                            : fs::temp_directory_path();
         std::string pattern = (base / "tavrel-fuzz-prefs-XXXXXX").string();
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { std::error_code ec; fs::remove_all(Folder(), ec); });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
+        path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    fs::path path;
+};
 
 std::string ReadAll(const fs::path& file)
 {
@@ -103,9 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static base::MemoryPrefs fallback;
     static const std::vector<std::string> known = KnownKeys();
-    const fs::path& folder = Folder();
-    for (const auto& entry : fs::directory_iterator(folder))
-        fs::remove_all(entry.path());
+    const TempFolder temp;
+    const fs::path& folder = temp.path;
     const fs::path file = folder / "prefs.json";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
