@@ -5,12 +5,6 @@
 
 #include "fuzz/Check.h"
 
-// The decoder built here from the same header as the system's library, with coverage
-// feedback, so the fuzzer can steer through its formats; the executable's definitions take
-// the place of the library's.
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>

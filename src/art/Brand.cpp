@@ -2,12 +2,46 @@
 
 #include "art/Package.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+// The logo decoder is our own build of stb_image, PNG only: a corrupt file must never reach
+// the other formats' readers, allocate more than the picture it claims needs, or decode
+// beyond the largest side we accept.
+namespace {
+// The largest block the decoder may ask for while decoding the current file; set from the
+// file's header before decoding, so a small file that inflates without end is refused.
+std::size_t decoderBudget = 0;
+void* BudgetMalloc(std::size_t n) { return n <= decoderBudget ? std::malloc(n) : nullptr; }
+void* BudgetRealloc(void* p, std::size_t n) { return n <= decoderBudget ? std::realloc(p, n) : nullptr; }
+} // namespace
+#define STBI_MALLOC BudgetMalloc
+#define STBI_REALLOC BudgetRealloc
+#define STBI_FREE std::free
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 4096
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace art::Brand {
 
@@ -52,11 +86,43 @@ void InvertLuminance(std::uint8_t* p)
     p[2] = static_cast<std::uint8_t>(223 - 188 * lum);
 }
 
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Walks the file's chunks: a PNG signature, a header first, every chunk inside the file,
+// and no empty data chunk (which would make the decoder copy from nothing). A file that
+// fails is no logo, whatever the decoder might make of it.
+bool SoundPng(std::span<const std::uint8_t> file)
+{
+    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 + 12 + 13 || std::memcmp(file.data(), Signature, 8) != 0)
+        return false;
+    std::size_t at = 8;
+    bool first = true;
+    while (at + 12 <= file.size()) {
+        const std::uint32_t length = BigEndian32(&file[at]);
+        const std::uint8_t* type = &file[at + 4];
+        if (length > file.size() - at - 12)
+            return false;
+        if (first && std::memcmp(type, "IHDR", 4) != 0)
+            return false;
+        if (std::memcmp(type, "IDAT", 4) == 0 && length == 0)
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return true;
+        first = false;
+        at += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 ImagePtr Decode(std::span<const std::uint8_t> file)
 {
-    if (file.empty() || file.size() > static_cast<std::size_t>(INT_MAX))
+    if (file.empty() || file.size() > static_cast<std::size_t>(INT_MAX) || !SoundPng(file))
         return nullptr;
     const auto* data = reinterpret_cast<const stbi_uc*>(file.data());
     const int length = static_cast<int>(file.size());
@@ -66,7 +132,12 @@ ImagePtr Decode(std::span<const std::uint8_t> file)
     if (!stbi_info_from_memory(data, length, &w, &h, &channels) || w <= 0 || h <= 0 ||
         w > MaxLogoSide || h > MaxLogoSide)
         return nullptr;
+    // What decoding this picture can need at most: its inflated rows at 16 bits a channel
+    // (and the doubling buffer that holds them), or its RGBA result.
+    const std::size_t rows = static_cast<std::size_t>(h) * (static_cast<std::size_t>(w) * 8 + 1);
+    decoderBudget = 2 * rows + 4096;
     stbi_uc* rgba = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    decoderBudget = 0;
     if (!rgba)
         return nullptr;
     ImagePtr image;

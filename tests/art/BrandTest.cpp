@@ -164,6 +164,58 @@ TEST(BrandDecode, RefusesBadAndOversizedFilesWithoutDecodingThem)
     EXPECT_EQ(Brand::Decode(EncodePng(4097, 1, Bytes(4097 * 4, 200))), nullptr);
 }
 
+// stb_image_write's compressor, which the system's library exports.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
+                                            int quality);
+
+TEST(BrandDecode, RefusesWhatTheFuzzerFoundWithoutAFaultOrAVastAllocation)
+{
+    auto hex = [](std::string_view h) {
+        Bytes bytes;
+        for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"a PNM whose width overflows", hex("5035323131313131313131313131312358")},
+        {"a 16-bit PNM read past its end", hex("5035350b350b35353535")},
+        {"a PNG chunk claiming 1.4 GB",
+         hex("89504e470d0a1a0a0000000d4948445200000003000000020806000000000000005900002049444154"
+             "789c631091d3f8af6173e73f030844ae426082")},
+        {"a PNG with an empty data chunk",
+         hex("89504e470d0a1a0a0000000d49484452000000270000001701040000010607281a0000000049444154")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Brand::Decode(c.file), nullptr) << c.what;
+
+    // A 1 x 1 picture whose data inflates to 4 MB: the decoder may not grow its buffer past
+    // what one pixel needs.
+    std::vector<unsigned char> zeros(4 << 20, 0);
+    int zlen = 0;
+    unsigned char* z = stbi_zlib_compress(zeros.data(), static_cast<int>(zeros.size()), &zlen, 9);
+    ASSERT_NE(z, nullptr);
+    Bytes bomb = hex("89504e470d0a1a0a0000000d494844520000000100000001080600000000000000");
+    auto put32 = [&bomb](std::uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            bomb.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put32(static_cast<std::uint32_t>(zlen));
+    for (char ch : std::string("IDAT"))
+        bomb.push_back(static_cast<std::uint8_t>(ch));
+    bomb.insert(bomb.end(), z, z + zlen);
+    std::free(z);
+    put32(0);
+    put32(0);
+    for (char ch : std::string("IEND"))
+        bomb.push_back(static_cast<std::uint8_t>(ch));
+    put32(0);
+    EXPECT_EQ(Brand::Decode(bomb), nullptr);
+}
+
 TEST(BrandLogo, WithoutTheImageThereIsNoLogoAndItIsLookedForOnce)
 {
     TempFolder data;
