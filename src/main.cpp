@@ -7,6 +7,7 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/Host.h"
+#include "host/Monkey.h"
 #include "host/Options.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        if (options.Monkey)
+            return host::RunMonkey(options);
         return Run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavrel: %s\n", e.what());

@@ -136,7 +136,7 @@ std::span<const OptionSpec> Specs()
              o.AfterMs = *ms;
              return std::nullopt;
          }},
-        {"--seed", "S", "deal the table from this seed (the computer's choices too)",
+        {"--seed", "S", "deal the table from this seed (the computer's choices and the monkey's too)",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              std::uint64_t seed = 0;
              auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
@@ -156,6 +156,14 @@ std::span<const OptionSpec> Specs()
         {"--export-art", "DIR", "write every card, back, emblem and sound as files, then exit",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              o.ExportArt = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"--monkey", "N", "play the app headless under N random input events, checked after each",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             auto n = ReadInt(v, 0, 1'000'000'000);
+             if (!n)
+                 return "expects a whole number of events";
+             o.Monkey = *n;
              return std::nullopt;
          }},
     };

@@ -34,6 +34,9 @@ struct Options {
     std::optional<std::uint64_t> Seed;          // --seed S
     int Moves = 0;                              // --moves K
     std::optional<std::filesystem::path> ExportArt; // --export-art DIR
+    // --monkey N: the app headless under N random input events, checked after each one
+    // (--seed S picks the events; --prefs FILE the file it plays on, else a fresh one).
+    std::optional<int> Monkey;
 
     // Whether the run needs no window on the screen.
     bool Headless() const { return Screenshot.has_value() || Frames.has_value(); }

@@ -8,10 +8,11 @@ add_library(tavrel_host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/MixerOutput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Host.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Host.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Monkey.cpp)
 target_include_directories(tavrel_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrel_host
-    PUBLIC tavrel_base tavrel_ui tavrel_gfx PkgConfig::SDL2
+    PUBLIC tavrel_base tavrel_ui tavrel_gfx tavrel_screens PkgConfig::SDL2
     PRIVATE PkgConfig::STB tavrel_warnings)
 # On the desktop SDL_mixer is loaded when the first sound plays (see MixerOutput.cpp): only
 # its header is needed here. The browser build links it.

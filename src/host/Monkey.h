@@ -1,0 +1,59 @@
+// The monkey: the real app, headless on a manual clock, under a stream of random input,
+// checked after every event.
+#pragma once
+
+#include "host/Host.h"
+#include "host/Options.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct MonkeyOptions {
+    int Events = 0;
+    // Picks every event, every deal and every computer choice: a run replays exactly from the
+    // same seed on the same starting preferences.
+    std::uint64_t Seed = 1;
+    // The preferences file the app plays on, across its restarts. None: a fresh file in a
+    // temporary folder, removed afterwards (the player's own file is never touched).
+    std::optional<std::filesystem::path> PrefsFile;
+};
+
+// What a run did and, if it came to that, the first check that failed.
+struct MonkeyReport {
+    int Events = 0;                // events run, the failing one included
+    std::set<std::string> Screens; // keys of the screens that were on show
+    int MatchesFinished = 0;
+    int Purchases = 0;
+    int Restarts = 0;         // the back key on the menu quit the app, which was booted again
+    bool Interrupted = false; // the window closed (Ctrl-C, a kill) before the last event
+    double Seconds = 0;
+
+    // Resident memory in bytes after each tenth of the events (the first after a tenth, the
+    // last after the last event).
+    std::vector<long long> Resident;
+
+    struct Failure {
+        int Event = 0;     // 0: the first boot, before any input
+        std::string Input; // the event, as a person would describe it
+        std::string What;  // the check that failed
+    };
+    std::optional<Failure> Failed;
+};
+
+// Runs the app on `host` under the monkey. One line per purchase goes to `log` as soon as the
+// frame that confirmed it on screen is over (its save done), so a kill soak knows what must
+// still be owned.
+MonkeyReport RunMonkey(Host& host, const MonkeyOptions& options, std::FILE* log);
+
+// The --monkey command: an off-screen host, the run, the report on stdout. Returns the exit
+// code: 0 when every check held, 1 after printing the seed and event of the first failure.
+int RunMonkey(const Options& options);
+
+} // namespace host
