@@ -41,3 +41,16 @@ FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz: deps
 	@./scripts/fuzz-run $(FUZZ_SECONDS)
+
+# Long runs of the monkey, tens of minutes: 100,000 events held to flat memory from the first
+# tenth on, 200 kills in a row on one preferences file (scripts/kill-soak runs only those),
+# then three long seeds under the sanitizers, which check for leaks at exit.
+.PHONY: soak
+soak: build
+	$(TEST_ENV) TAVREL_MONKEY_EVENTS=100000 TAVREL_KILLS=200 ./build/dev/tests/host/monkey_tests
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS) --target tavrel
+	for seed in 101 102 103; do \
+	    $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	        ./build/sanitize/tavrel --monkey 10000 --seed $$seed || exit 1; \
+	done
