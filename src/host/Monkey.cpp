@@ -7,6 +7,7 @@
 #include "base/Prefs.h"
 #include "game/Bot.h"
 #include "game/Random.h"
+#include "host/AppContent.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
 #include "state/Settings.h"
@@ -39,8 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Simulated time per frame: a 60 Hz frame.
-constexpr double FrameMs = 1000.0 / 60.0;
 // The longest clock jump between two frames.
 constexpr int MaxJumpMs = 5000;
 // SDL carries typed text in events of at most this many bytes.
@@ -268,39 +267,6 @@ void Arm(std::uint64_t runSeed)
 
 } // namespace crash
 
-// ---- the app as the host runs it -----------------------------------------------------------
-
-// The app shell and its table's 3D view, on the monkey's clock: each frame is 1/60 s.
-class MonkeyContent final : public Content {
-  public:
-    MonkeyContent(app::App& shown, base::ManualClock& frameClock, bool& closedFlag)
-        : app(shown), clock(frameClock), closed(closedFlag)
-    {
-    }
-
-    ui::Panel& Panel() override { return app.Panel(); }
-    void Step() override
-    {
-        clock.Advance(FrameMs);
-        app.Step();
-    }
-    void Back() override { app.Back(); }
-    // Ctrl-C or a kill reaches SDL as the window closing: the run stops there.
-    void Quitting() override { closed = true; }
-    bool WantsQuit() const override { return app.WantsQuit(); }
-    bool Animating() const override { return app.Table() && app.Table()->Animating(); }
-    void DrawScene(int widthPx, int heightPx) override
-    {
-        if (app.Table())
-            app.Table()->DrawScene(widthPx, heightPx);
-    }
-
-  private:
-    app::App& app;
-    base::ManualClock& clock;
-    bool& closed;
-};
-
 // Whether the file parses as the JSON object a preferences file is; nothing if so (or if
 // there is no file), else what is wrong.
 std::optional<std::string> PrefsFileProblem(const fs::path& path)
@@ -357,7 +323,9 @@ class Monkey {
             report.Events = n;
             Guarded([this] {
                 Event();
-                if (app->WantsQuit())
+                // Ctrl-C or a kill reaches SDL as the window closing: the run stops there.
+                report.Interrupted = content->Closed();
+                if (app->WantsQuit() && !report.Interrupted)
                     Restart();
             });
             if (!report.Failed)
@@ -386,7 +354,7 @@ class Monkey {
         base::UsePreferences(*next);
         prefs = std::move(next);
         app = std::make_unique<app::App>(host.Font(), clock, Makers());
-        content = std::make_unique<MonkeyContent>(*app, clock, report.Interrupted);
+        content = std::make_unique<AppContent>(*app, &clock);
         app->Start();
         owned = OwnedItems();
     }
@@ -491,8 +459,9 @@ class Monkey {
         Frame();
     }
 
-    // A tap at the middle of an element that takes clicks or focus and is not covered there.
-    // A slow tap is held over one frame, in which the screen may change under it.
+    // A tap on a visible point of an element that takes clicks or focus. A slow tap is held
+    // over one frame, in which the screen may change under it; it is a mouse click, as the
+    // host follows a finger only within one run of its loop.
     void Tap(bool playing, bool slow)
     {
         struct Target {
@@ -524,7 +493,7 @@ class Monkey {
         while (r >= weights[pick])
             r -= weights[pick++];
         const Target& target = targets[pick];
-        const bool finger = rng.Below(2) == 0;
+        const bool finger = !slow && rng.Below(2) == 0;
         doing = std::string(slow ? "a slow " : "a ") + (finger ? "touch" : "click") + " on \"" +
                 target.Element->Name() + "\" at " + std::to_string(int(target.At.x)) + "," +
                 std::to_string(int(target.At.y));
@@ -829,7 +798,7 @@ class Monkey {
     std::string doing; // the event under way, as a person would describe it
     std::unique_ptr<base::Prefs> prefs;
     std::unique_ptr<app::App> app;
-    std::unique_ptr<MonkeyContent> content;
+    std::unique_ptr<AppContent> content;
     const ui::Element* made = nullptr;
     std::string madeKey;
     std::set<std::string> owned;
