@@ -9,11 +9,13 @@
 #include "game/Random.h"
 #include "host/AppContent.h"
 #include "screens/Screens.h"
+#include "screens/SettingsScreen.h"
 #include "screens/TableScreen.h"
 #include "state/Settings.h"
 #include "state/Store.h"
 #include "table3d/GlTextures.h"
 #include "ui/Panel.h"
+#include "ui/Text.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -723,6 +725,15 @@ class Monkey {
         if (over && !wasOver)
             ++report.MatchesFinished;
         wasOver = over;
+
+        // The name as the settings screen stores it: whole characters, trimmed and capped.
+        const std::string name = state::Settings::PlayerName();
+        const std::u32string letters = ui::DecodeUtf8(name);
+        if (ui::EncodeUtf8(letters) != name ||
+            letters.size() > std::size_t(screens::SettingsScreen::NameLength) ||
+            screens::SettingsScreen::TrimName(name) != name)
+            return "the stored name \"" + Printable(name) + "\" is not a trimmed name of at most " +
+                   std::to_string(screens::SettingsScreen::NameLength) + " characters";
 
         if (app->Points() < 0)
             return "the points balance is " + std::to_string(app->Points());
