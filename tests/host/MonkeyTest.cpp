@@ -269,30 +269,36 @@ TEST(Monkey, DamagedLogoFilesLeaveTheEmblemAndTextWithoutHugeAllocations)
 {
     Scratch folder;
     const std::vector<std::string> args = {"--monkey", "200", "--seed", "4"};
-    const fs::path noLogo = folder.Path / "none";
-    fs::create_directories(noLogo);
-    Game::End plain = Play(args, {{"TAVREL_DATA_DIR", noLogo.string()}});
-    ASSERT_EQ(plain.Code, 0) << plain.Err;
+    // The trace names every tap with its place, so a logo that was shown moves taps under it.
+    auto playWithLogo = [&](const std::string& what, const std::optional<std::string>& bytes) {
+        const fs::path data = folder.Path / what;
+        fs::create_directories(data);
+        if (bytes)
+            WriteAll(data / "solvamere_logo.png", *bytes);
+        return Play(args, {{"TAVREL_DATA_DIR", data.string()}, {"TAVREL_MONKEY_TRACE", "1"}});
+    };
+    Game::End none = playWithLogo("none", std::nullopt);
+    ASSERT_EQ(none.Code, 0) << none.Err;
 
     const fs::path real = folder.Path / "real.png";
     std::vector<std::uint8_t> pixels(64 * 64 * 4, 200);
     ASSERT_FALSE(host::WritePng(real, 64, 64, pixels));
     const std::string png = ReadAll(real);
+    Game::End shown = playWithLogo("good", png);
+    ASSERT_EQ(shown.Code, 0) << shown.Err;
+    EXPECT_NE(shown.Err, none.Err) << "a good logo changes nothing the monkey can see";
 
-    const std::vector<std::pair<std::string, std::string>> files = {
+    const std::vector<std::pair<std::string, std::string>> damaged = {
         {"truncated", png.substr(0, png.size() / 2)},
         {"not an image", std::string(2000, 'x')},
         {"claiming 100000 x 100000", PngClaiming(100000, 100000)},
     };
-    for (const auto& [what, bytes] : files) {
-        const fs::path data = folder.Path / what;
-        fs::create_directories(data);
-        WriteAll(data / "solvamere_logo.png", bytes);
-        Game::End end = Play(args, {{"TAVREL_DATA_DIR", data.string()}});
+    for (const auto& [what, bytes] : damaged) {
+        Game::End end = playWithLogo(what, bytes);
         EXPECT_EQ(end.Code, 0) << what << "\n" << end.Err;
-        // The same run as without a logo: nothing was decoded, nothing large was made.
-        EXPECT_EQ(WhatHappened(end.Out), WhatHappened(plain.Out)) << what;
-        EXPECT_LT(end.PeakKb, plain.PeakKb + 64 * 1024) << what;
+        // Event for event the run without a logo: the fallbacks, and nothing large was made.
+        EXPECT_EQ(end.Err, none.Err) << what;
+        EXPECT_LT(end.PeakKb, none.PeakKb + 64 * 1024) << what;
     }
 }
 
