@@ -218,11 +218,14 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height)
 
 TEST(Monkey, TheSameSeedPlaysTheSameRun)
 {
+    // The trace has a line per event: what it was, where it landed, the screen and the match
+    // after it.
     const std::vector<std::string> args = {"--monkey", "300", "--seed", "21"};
-    Game::End first = Play(args);
-    Game::End second = Play(args);
+    Game::End first = Play(args, {{"TAVREL_MONKEY_TRACE", "1"}});
+    Game::End second = Play(args, {{"TAVREL_MONKEY_TRACE", "1"}});
     ASSERT_EQ(first.Code, 0) << first.Err;
     ASSERT_EQ(second.Code, 0) << second.Err;
+    EXPECT_EQ(first.Err, second.Err);
     EXPECT_EQ(WhatHappened(first.Out), WhatHappened(second.Out));
     for (const char* line :
          {"monkey: 300 events from seed 21", "screens visited: ", "matches finished: ",
