@@ -53,7 +53,8 @@ struct MonkeyReport {
 MonkeyReport RunMonkey(Host& host, const MonkeyOptions& options, std::FILE* log);
 
 // The --monkey command: an off-screen host, the run, the report on stdout. Returns the exit
-// code: 0 when every check held, 1 after printing the seed and event of the first failure.
+// code: 0 when every check held, 1 after printing the seed and event of the first failure (or
+// when the run was interrupted). TAVREL_MONKEY_TRACE=1 adds a line per event on stderr.
 int RunMonkey(const Options& options);
 
 } // namespace host
