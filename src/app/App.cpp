@@ -269,7 +269,8 @@ void App::Toast(const std::string& msg)
 
 // ---- points ------------------------------------------------------------------------------
 
-int App::Points() const { return state::Settings::Points(); }
+// A balance below 0 can only come from a file the game did not write: it counts as none.
+int App::Points() const { return std::max(0, state::Settings::Points()); }
 
 void App::SetPoints(int points) { state::Settings::SetPoints(std::max(0, points)); }
 

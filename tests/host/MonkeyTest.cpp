@@ -268,6 +268,17 @@ TEST(Monkey, AFailureNamesTheSeedAndTheEventToReplay)
         << midRun.Err;
 }
 
+// Found by the monkey: a balance below zero, written by something other than the game, was
+// shown and counted as it stood.
+TEST(Monkey, ANegativeBalanceInTheFileCountsAsNone)
+{
+    Scratch folder;
+    const fs::path prefs = folder.Path / "prefs.json";
+    WriteAll(prefs, "{\"points\": -5}");
+    Game::End end = Play({"--monkey", "100", "--seed", "3", "--prefs", prefs.string()});
+    EXPECT_EQ(end.Code, 0) << end.Err;
+}
+
 TEST(Monkey, DamagedLogoFilesLeaveTheEmblemAndTextWithoutHugeAllocations)
 {
     Scratch folder;
