@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Device.h"
 #include "base/Prefs.h"
+#include "host/AppContent.h"
 #include "host/Host.h"
 #include "host/Monkey.h"
 #include "host/Options.h"
@@ -20,35 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Simulated time per frame of a picture run: a 60 Hz frame.
-constexpr double PictureFrameMs = 1000.0 / 60.0;
-
-// What the host shows: the app shell and, while the table is on show, its 3D view.
-class AppContent final : public host::Content {
-public:
-    AppContent(app::App& shown, base::ManualClock* pictureClock) : app(shown), clock(pictureClock) {}
-
-    ui::Panel& Panel() override { return app.Panel(); }
-    void Step() override
-    {
-        if (clock)
-            clock->Advance(PictureFrameMs);
-        app.Step();
-    }
-    void Back() override { app.Back(); }
-    bool WantsQuit() const override { return app.WantsQuit(); }
-    bool Animating() const override { return app.Table() && app.Table()->Animating(); }
-    void DrawScene(int widthPx, int heightPx) override
-    {
-        if (app.Table())
-            app.Table()->DrawScene(widthPx, heightPx);
-    }
-
-private:
-    app::App& app;
-    base::ManualClock* clock;
-};
 
 // Where the frames go for this command line: a window on the desktop, or off screen for a
 // screenshot, and for a fixed number of frames when there is no display to open one on.
@@ -124,10 +96,10 @@ int Run(const host::Options& options)
         if (picture)
             ShowChosenScreen(shown, options);
 
-        AppContent content(shown, picture ? &pictureClock : nullptr);
+        host::AppContent content(shown, picture ? &pictureClock : nullptr);
         host::RunLimits limits{options.Frames, options.Screenshot};
         if (picture && !options.Frames)
-            limits.Frames = 2 + static_cast<int>(options.AfterMs.value_or(0) / PictureFrameMs);
+            limits.Frames = 2 + static_cast<int>(options.AfterMs.value_or(0) / host::AppContent::FrameMs);
         problem = host.Run(content, limits);
     }
     // The cached card textures are GL objects: they go while the context still exists; the

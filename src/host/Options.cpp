@@ -183,15 +183,15 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& s : Specs())
             if (s.Name == name)
-                spec = &s;
-        if (!spec)
+                option = &s;
+        if (!option)
             return "unknown option " + std::string(arg) + " (see --help)";
 
         std::string_view value;
-        if (spec->Value.empty()) {
+        if (option->Value.empty()) {
             if (inlineValue)
                 return "option " + std::string(name) + " takes no value";
         } else if (inlineValue) {
@@ -199,11 +199,11 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return "option " + std::string(name) + " needs a value: " + std::string(spec->Value);
+            return "option " + std::string(name) + " needs a value: " + std::string(option->Value);
         }
-        if (!spec->Value.empty() && value.empty())
-            return "option " + std::string(name) + " needs a value: " + std::string(spec->Value);
-        if (auto problem = spec->Apply(options, value))
+        if (!option->Value.empty() && value.empty())
+            return "option " + std::string(name) + " needs a value: " + std::string(option->Value);
+        if (auto problem = option->Apply(options, value))
             return "option " + std::string(name) + " " + *problem + ", not '" + std::string(value) +
                    "'";
     }
