@@ -2,7 +2,7 @@
 // fan of 14 turned cards, buttons) on a phone-sized target (1080 x 2340 pixels).
 #include "gfx/Framebuffer.h"
 #include "gfx/UiPainter.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "host/Window.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -16,7 +16,7 @@ namespace {
 
 struct Stage {
     host::Window* window;
-    host::FreeTypeFont font;
+    font::FreeTypeFont font;
     gfx::UiPainter painter;
     gfx::Framebuffer target;
     base::ManualClock clock;

@@ -2,7 +2,7 @@
 // screen (badges, a fanned hand of 14 cards, status lines, buttons) under an end panel with
 // a long scoreboard.
 #include "base/Clock.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 
@@ -181,9 +181,9 @@ struct BusyScreen {
     }
 };
 
-const host::FreeTypeFont& TheFont()
+const font::FreeTypeFont& TheFont()
 {
-    static const host::FreeTypeFont font;
+    static const font::FreeTypeFont font;
     return font;
 }
 

@@ -4,7 +4,7 @@
 // sizes that a style sheet allows (no negative sizes, paddings, borders or font sizes) no
 // box is ever of negative size.
 #include "base/Clock.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "ui/Element.h"
 #include "ui/FlexLayout.h"
 #include "ui/Image.h"
@@ -31,9 +31,9 @@ namespace {
 constexpr int MaxDepth = 6;
 constexpr int MaxNodes = 60;
 
-const host::FreeTypeFont& TheFont()
+const font::FreeTypeFont& TheFont()
 {
-    static const host::FreeTypeFont font;
+    static const font::FreeTypeFont font;
     return font;
 }
 

@@ -8,7 +8,7 @@
 #include "base/Prefs.h"
 #include "host/AppContent.h"
 #include "host/Host.h"
-#include "host/Monkey.h"
+#include "monkey/Monkey.h"
 #include "host/Options.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (options.Monkey)
-            return host::RunMonkey(options);
+            return monkey::RunMonkey(options);
         return Run(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavrel: %s\n", e.what());

@@ -2,7 +2,7 @@
 
 #include "base/Device.h"
 #include "base/Prefs.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "host/ImageFiles.h"
 #include "ui/Panel.h"
 
@@ -195,7 +195,7 @@ Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
 {
     // The font before the window: fontconfig set up after the GL driver makes the process's
     // exit some 6 ms slower (measured; loading it on a thread meanwhile was slower still).
-    font = std::make_unique<FreeTypeFont>();
+    font = std::make_unique<font::FreeTypeFont>();
     window = std::make_unique<Window>(options.Window);
     painter.Init(*font);
     if (options.Framebuffer)

@@ -1,6 +1,6 @@
 #include "GlTestContext.h"
 
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "host/Window.h"
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ void EnsureContext()
 
 const ui::Font& Font()
 {
-    static const host::FreeTypeFont font;
+    static const font::FreeTypeFont font;
     return font;
 }
 

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "base/Clock.h"
 #include "base/Device.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "ui/Label.h"
 
 #include "support/TempPrefs.h"
@@ -92,7 +92,7 @@ public:
 
     static const ui::Font& Font()
     {
-        static host::FreeTypeFont font;
+        static font::FreeTypeFont font;
         return font;
     }
 

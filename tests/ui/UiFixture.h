@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 #include "ui/Panel.h"
 
 #include <sstream>
@@ -10,9 +10,9 @@
 
 namespace uitest {
 
-inline const host::FreeTypeFont& TestFont()
+inline const font::FreeTypeFont& TestFont()
 {
-    static const host::FreeTypeFont font;
+    static const font::FreeTypeFont font;
     return font;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace host {
+namespace font {
 
 // Measures and rasterises the regular and bold DejaVu Sans faces. Advances and kerning are
 // read in font units once per code point and scaled linearly, so a label measures the same at
@@ -38,4 +38,4 @@ class FreeTypeFont final : public ui::Font {
     std::unique_ptr<Faces> faces;
 };
 
-} // namespace host
+} // namespace font

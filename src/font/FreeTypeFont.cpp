@@ -1,5 +1,5 @@
 // The font of the game: DejaVu Sans and DejaVu Sans Bold through FreeType.
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace host {
+namespace font {
 
 namespace {
 
@@ -205,4 +205,4 @@ ui::GlyphBitmap FreeTypeFont::Rasterize(ui::FontFace f, char32_t cp, int pixelSi
     return out;
 }
 
-} // namespace host
+} // namespace font

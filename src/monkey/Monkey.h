@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace monkey {
 
 struct MonkeyOptions {
     int Events = 0;
@@ -50,11 +50,11 @@ struct MonkeyReport {
 // Runs the app on `host` under the monkey. One line per purchase goes to `log` as soon as the
 // frame that confirmed it on screen is over (its save done), so a kill soak knows what must
 // still be owned.
-MonkeyReport RunMonkey(Host& host, const MonkeyOptions& options, std::FILE* log);
+MonkeyReport RunMonkey(host::Host& host, const MonkeyOptions& options, std::FILE* log);
 
 // The --monkey command: an off-screen host, the run, the report on stdout. Returns the exit
 // code: 0 when every check held, 1 after printing the seed and event of the first failure (or
 // when the run was interrupted). TAVREL_MONKEY_TRACE=1 adds a line per event on stderr.
-int RunMonkey(const Options& options);
+int RunMonkey(const host::Options& options);
 
-} // namespace host
+} // namespace monkey

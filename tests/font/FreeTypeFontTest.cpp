@@ -1,4 +1,4 @@
-#include "host/FreeTypeFont.h"
+#include "font/FreeTypeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 using ui::FontFace;
 
 namespace {
-const host::FreeTypeFont& TheFont()
+const font::FreeTypeFont& TheFont()
 {
-    static const host::FreeTypeFont font;
+    static const font::FreeTypeFont font;
     return font;
 }
 } // namespace
@@ -61,7 +61,7 @@ TEST(FreeTypeFont, RasterisesAGlyphAboveTheBaseline)
 TEST(FreeTypeFont, MissingFileIsAClearError)
 {
     try {
-        host::FreeTypeFont font("/nonexistent/a.ttf", "/nonexistent/b.ttf");
+        font::FreeTypeFont font("/nonexistent/a.ttf", "/nonexistent/b.ttf");
         FAIL() << "loaded a missing file";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/a.ttf"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "host/Monkey.h"
+#include "monkey/Monkey.h"
 
 #include "app/App.h"
 #include "art/CardTex.h"
@@ -36,7 +36,14 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-namespace host {
+namespace monkey {
+
+using host::AppContent;
+using host::Host;
+using host::HostOptions;
+using host::Options;
+using host::PixelSize;
+using host::Surface;
 
 namespace fs = std::filesystem;
 
@@ -926,4 +933,4 @@ int RunMonkey(const Options& options)
     return 1;
 }
 
-} // namespace host
+} // namespace monkey
