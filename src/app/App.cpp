@@ -269,8 +269,7 @@ void App::Toast(const std::string& msg)
 
 // ---- points ------------------------------------------------------------------------------
 
-// A balance below 0 can only come from a file the game did not write: it counts as none.
-int App::Points() const { return std::max(0, state::Settings::Points()); }
+int App::Points() const { return state::Settings::Points(); }
 
 void App::SetPoints(int points) { state::Settings::SetPoints(std::max(0, points)); }
 

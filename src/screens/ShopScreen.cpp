@@ -51,15 +51,15 @@ constexpr std::array<PackInfo, 4> Packs = {{
 constexpr base::Color NoteColor = base::Color::Bytes(157, 179, 168);
 constexpr base::Color RimColor = base::Color::Bytes(140, 100, 50);
 
-std::string_view CategoryOf(int tab)
+state::Category CategoryOf(int tab)
 {
     switch (tab) {
     case ShopScreen::Cards:
-        return "cards";
+        return state::Category::Cards;
     case ShopScreen::Tables:
-        return "tables";
+        return state::Category::Tables;
     default:
-        return "avatars";
+        return state::Category::Avatars;
     }
 }
 
@@ -279,12 +279,12 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     frame->Style().AlignSelf = ui::Align::Stretch;
     UI::Center(*frame);
 
-    if (it.Cat == "cards") {
+    if (it.Cat == state::Category::Cards) {
         frame->Add(UI::CardBack((h - 14) * 0.7f, h - 14, it.A, it.B));
         return frame;
     }
     const float d = h - 12;
-    if (it.Cat == "tables") {
+    if (it.Cat == state::Category::Tables) {
         ElementPtr wood = UI::Box(d, d, UI::Wood, d / 2);
         UI::Center(*wood);
         UI::Border(*wood, 2, RimColor);
