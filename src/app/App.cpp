@@ -174,7 +174,7 @@ void App::Rebuild()
         ShowShop();
     else if (current == "table" && table) {
         SetOpaque(false);
-        frame->Clear();
+        ClearFrame();
         frame->Add(table->Build());
         table->Resume();
     } else
@@ -218,7 +218,7 @@ void App::ShowTable()
     current = "table";
     DisposeTable(); // "Play again" replaces the running match
     SetOpaque(false);
-    frame->Clear();
+    ClearFrame();
     table = makers.Table();
     frame->Add(table->Build());
     table->Begin();
@@ -228,8 +228,14 @@ void App::Swap(std::unique_ptr<ui::Element> v)
 {
     DisposeTable();
     SetOpaque(true);
-    frame->Clear(); // the previous screen and any toast still showing
+    ClearFrame();
     frame->Add(std::move(v));
+}
+
+void App::ClearFrame()
+{
+    frame->Clear(); // the previous screen and any toast still showing
+    shownToast = nullptr;
 }
 
 void App::DisposeTable()
@@ -263,8 +269,16 @@ void App::Toast(const std::string& msg)
     auto label = UI::Text(msg, 14, UI::Cream, false);
     label->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     toast->Add(std::move(label));
+    // Toasts do not queue: two drawn at one place would mix their texts, so the newest
+    // takes the place of the one still showing.
+    if (shownToast)
+        frame->Remove(*shownToast);
     ui::Element& shown = frame->Add(std::move(toast));
-    shown.Schedule(ToastMs, [this, &shown] { frame->Remove(shown); });
+    shownToast = &shown;
+    shown.Schedule(ToastMs, [this, &shown] {
+        frame->Remove(shown);
+        shownToast = nullptr;
+    });
 }
 
 // ---- points ------------------------------------------------------------------------------

@@ -89,7 +89,8 @@ public:
     void ShowShop();
     void ShowTable();
 
-    // Shows msg for 2400 ms over the screen; a screen change clears it.
+    // Shows msg for 2400 ms over the screen, in place of a toast still showing; a screen
+    // change clears it.
     void Toast(const std::string& msg);
 
     // The shop points balance; never below 0.
@@ -113,11 +114,13 @@ private:
     void Rebuild();
     void Swap(std::unique_ptr<ui::Element> v);
     void SetOpaque(bool o);
+    void ClearFrame();
     void DisposeTable();
 
     ui::Panel panel;
     ScreenMakers makers;
     ui::Element* frame = nullptr;
+    ui::Element* shownToast = nullptr; // in the frame, or null
     std::unique_ptr<LiveTable> table;
     std::vector<std::unique_ptr<LiveTable>> retiredTables;
     std::string current = "menu";
