@@ -90,6 +90,18 @@ float App::SafeBottom()
     return Landscape() ? std::max(inset, 6.0f) + 4 : std::max(inset, 12.0f) + 16;
 }
 
+float App::FrameWidth()
+{
+    if (!Landscape())
+        return RefW;
+    return static_cast<float>(std::max(1, base::Device().ScreenWidth)) / Scale();
+}
+
+float App::FrameContentWidth()
+{
+    return Landscape() ? FrameWidth() - SafeSide(true) - SafeSide(false) : FrameWidth();
+}
+
 void App::ApplyPanel()
 {
     const glm::vec2 reference = Landscape() ? glm::vec2(RefH, RefW) : glm::vec2(RefW, RefH);

@@ -105,6 +105,10 @@ public:
     static float Scale();
     static float SafeTop();
     static float SafeBottom();
+    // The layout frame's width in screen units, its side paddings included.
+    static float FrameWidth();
+    // The frame's width inside its side paddings: what a screen's page has to lay out in.
+    static float FrameContentWidth();
 
 private:
     static float SafeSide(bool left);
