@@ -390,31 +390,23 @@ class Monkey {
         Boot();
     }
 
-    // The screens of the game, noting which element each one built so that a check can tell
-    // the screen on show from a leftover. Every table is dealt from the run's seed.
-    app::ScreenMakers Makers()
+    // The screens of the game, noting which one was made last so that a check can tell the
+    // screen on show from a leftover. Every table is dealt from the run's seed.
+    app::ScreenRegistry Makers()
     {
-        app::ScreenMakers m = screens::Makers();
-        auto note = [this](std::unique_ptr<ui::Element> e, std::string key) {
-            made = e.get();
-            madeKey = std::move(key);
-            return e;
-        };
-        m.Intro = [note, inner = m.Intro](std::function<void()> done) {
-            return note(inner(std::move(done)), "intro");
-        };
-        m.Language = [note, inner = m.Language](bool first) {
-            return note(inner(first), first ? "lang1" : "lang");
-        };
-        m.Settings = [note, inner = m.Settings] { return note(inner(), "settings"); };
-        m.Menu = [note, inner = m.Menu] { return note(inner(), "menu"); };
-        m.Shop = [note, inner = m.Shop] { return note(inner(), "shop"); };
-        m.Table = [this] {
+        app::ScreenRegistry r = screens::Registry();
+        for (app::ScreenId id : app::AllScreens)
+            r.Register(id, [this, id, inner = r.Maker(id)] {
+                madeKey = std::string(app::Key(id));
+                return inner();
+            });
+        r.Register(app::ScreenId::Table, [this] {
+            madeKey = "table";
             std::uint64_t seed = (std::uint64_t(tableSeeds.Below(1 << 30)) << 30) ^
                                  std::uint64_t(tableSeeds.Below(1 << 30));
             return std::make_unique<screens::TableScreen>(seed);
-        };
-        return m;
+        });
+        return r;
     }
 
     // ---- events ----------------------------------------------------------------------------
@@ -422,7 +414,7 @@ class Monkey {
     // Runs one event and the frame that shows its effect.
     void Event()
     {
-        const bool playing = app->Current() == "table";
+        const bool playing = app->Current() == app::ScreenId::Table;
         switch (static_cast<Kind>(Weighted(rng, playing ? PlayingWeights : RoamingWeights))) {
         case Kind::Tap:
             return Tap(playing, false);
@@ -694,7 +686,7 @@ class Monkey {
     // The first invariant that does not hold, or nothing.
     std::optional<std::string> Broken()
     {
-        const std::string& current = app->Current();
+        const std::string current(app::Key(app->Current()));
         report.Screens.insert(current);
 
         // One screen on show, and it is the one `current` names.
@@ -713,9 +705,9 @@ class Monkey {
                 return "current is \"table\" but the table screen is not on show";
         } else if (table) {
             return "a table screen is live while current is \"" + current + "\"";
-        } else if (shown != made || madeKey != current) {
+        } else if (shown != app->Page() || madeKey != current) {
             return "current is \"" + current + "\" but the screen on show was built as \"" +
-                   (shown == made ? madeKey : std::string("something else")) + "\"";
+                   (shown == app->Page() ? madeKey : std::string("something else")) + "\"";
         }
 
         // The match: every card in one hand or played, Out exactly for the placed seats.
@@ -773,7 +765,7 @@ class Monkey {
     // at the table, the hand, the turn, the cards held and the match points.
     void Trace(int n) const
     {
-        std::string line = std::to_string(n) + " " + doing + " -> " + app->Current();
+        std::string line = std::to_string(n) + " " + doing + " -> " + std::string(app::Key(app->Current()));
         const auto* table = dynamic_cast<const screens::TableScreen*>(app->Table());
         if (const game::TavrelGame* g = table ? table->Game() : nullptr) {
             line += ": hand " + std::to_string(g->HandNo) + ", phase " +
@@ -817,7 +809,6 @@ class Monkey {
     std::unique_ptr<base::Prefs> prefs;
     std::unique_ptr<app::App> app;
     std::unique_ptr<AppContent> content;
-    const ui::Element* made = nullptr;
     std::string madeKey;
     std::set<std::string> owned;
     std::string warnings; // from the preferences store

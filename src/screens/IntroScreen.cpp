@@ -40,7 +40,10 @@ ui::Element& Decor(ui::Element& parent, UI::ElementPtr e)
 
 } // namespace
 
-IntroScreen::IntroScreen(art::Brand::ImagePtr studioLogo) : logo(std::move(studioLogo)) {}
+IntroScreen::IntroScreen(std::function<void()> onDone, art::Brand::ImagePtr studioLogo)
+    : logo(std::move(studioLogo)), next(std::move(onDone))
+{
+}
 
 void IntroScreen::Trans(ui::Element& e, float sec)
 {
@@ -50,9 +53,11 @@ void IntroScreen::Trans(ui::Element& e, float sec)
 
 void IntroScreen::At(double ms, std::function<void(IntroScreen&)> a)
 {
-    s->Schedule(ms, [self = shared_from_this(), a = std::move(a)] {
-        if (!self->done)
-            a(*self);
+    // The actions belong to the intro's element, which the screen outlives: they never run
+    // once the intro has been replaced.
+    s->Schedule(ms, [this, a = std::move(a)] {
+        if (!done)
+            a(*this);
     });
 }
 
@@ -63,24 +68,23 @@ void IntroScreen::Finish()
     done = true;
     s->Style().Opacity = 0;
     // Not through At: this step is the one that runs after the intro has started to finish.
-    s->Schedule(FadeMs, [self = shared_from_this()] {
-        std::function<void()> then = std::move(self->next);
-        self->next = nullptr;
+    s->Schedule(FadeMs, [this] {
+        std::function<void()> then = std::move(next);
+        next = nullptr;
         if (then)
             then();
     });
 }
 
-std::unique_ptr<ui::Element> IntroScreen::Build(std::function<void()> onDone)
+std::unique_ptr<ui::Element> IntroScreen::Build()
 {
-    next = std::move(onDone);
     auto root = std::make_unique<ui::Element>("intro");
     s = root.get();
     UI::Fill(*root);
     root->Style().Background = Ink;
     UI::Center(*root);
     Trans(*root, 0.45f);
-    root->OnClick([self = shared_from_this()] { self->Finish(); });
+    root->OnClick([this] { Finish(); });
 
     UI::ElementPtr made = UI::Box(Stage, Stage, UI::Transparent, 0);
     made->SetName("stage");

@@ -85,7 +85,13 @@ base::Color LanguageScreen::BadgeColor(Language l)
     }
 }
 
-std::unique_ptr<ui::Element> LanguageScreen::Build(bool first)
+void LanguageScreen::Back()
+{
+    if (!first)
+        App::I().ShowSettings();
+}
+
+std::unique_ptr<ui::Element> LanguageScreen::Build()
 {
     const bool L = App::Landscape();
     auto page = UI::Page(UI::Felt, 24);

@@ -227,7 +227,16 @@ UI::ElementPtr LandscapeBody()
     return body;
 }
 
-UI::ElementPtr BottomNav(ui::Element& page)
+} // namespace
+
+MenuScreen::MenuScreen(bool open, art::Brand::ImagePtr studioLogo)
+    : rulesOpen(open), logo(std::move(studioLogo))
+{
+}
+
+void MenuScreen::Back() { App::I().Quit(); }
+
+std::unique_ptr<ui::Element> MenuScreen::BottomNav(ui::Element& page)
 {
     const bool L = App::Landscape();
     UI::ElementPtr nav = UI::Row();
@@ -241,24 +250,23 @@ UI::ElementPtr BottomNav(ui::Element& page)
 
     ui::Element* host = &page; // the page owns the nav, so it outlives every handler here
     nav->Add(
-        MenuScreen::NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
-    nav->Add(MenuScreen::NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
+        NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
+    nav->Add(NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
         App::I().Toast(
             std::string(Tr("Renditja vjen me online.", "Ranking arrives with online play.",
                            "Η κατάταξη έρχεται με το online παιχνίδι.")));
     }));
-    nav->Add(MenuScreen::NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false,
-                                 [host] { MenuScreen::ShowRules(*host); }));
-    nav->Add(MenuScreen::NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false,
+    nav->Add(NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false,
+                                 [this, host] { OpenRules(*host); }));
+    nav->Add(NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false,
                                  [] { App::I().ShowSettings(); }));
     return nav;
 }
 
-} // namespace
-
-MenuScreen::MenuScreen(bool open, art::Brand::ImagePtr studioLogo)
-    : rulesOpen(open), logo(std::move(studioLogo))
+void MenuScreen::OpenRules(ui::Element& page)
 {
+    rulesOpen = true;
+    ShowRules(page, [this] { rulesOpen = false; });
 }
 
 std::unique_ptr<ui::Element> MenuScreen::Build()
@@ -287,7 +295,7 @@ std::unique_ptr<ui::Element> MenuScreen::Build()
         AddPortraitBody(*page, logo);
     page->Add(BottomNav(*page));
     if (rulesOpen)
-        ShowRules(*page);
+        OpenRules(*page);
     return page;
 }
 
@@ -373,7 +381,7 @@ std::unique_ptr<ui::Element> MenuScreen::NavItem(std::string_view text, bool act
     return item;
 }
 
-void MenuScreen::ShowRules(ui::Element& host)
+void MenuScreen::ShowRules(ui::Element& host, std::function<void()> closed)
 {
     const bool L = App::Landscape();
     // The overlay is hit-testable and handles no click, so a tap anywhere on it ends there.
@@ -405,7 +413,11 @@ void MenuScreen::ShowRules(ui::Element& host)
 
     ui::Element* shown = overlay.get();
     sheet->Add(UI::Btn(Tr("Mbyll", "Close", "Κλείσιμο"), L ? 42.0f : 52.0f, "primary",
-                       [&host, shown] { host.Remove(*shown); }));
+                       [&host, shown, closed = std::move(closed)] {
+                           host.Remove(*shown);
+                           if (closed)
+                               closed();
+                       }));
     overlay->Add(std::move(sheet));
     host.Add(std::move(overlay));
 }

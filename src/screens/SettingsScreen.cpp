@@ -140,6 +140,8 @@ std::string SettingsScreen::TrimName(std::string_view typed)
     return ui::EncodeUtf8(std::u32string_view(text).substr(begin, end - begin));
 }
 
+void SettingsScreen::Back() { App::I().ShowMenu(); }
+
 std::unique_ptr<ui::Element> SettingsScreen::Build()
 {
     const bool L = App::Landscape();

@@ -23,12 +23,12 @@ using ElementPtr = std::unique_ptr<ui::Element>;
 
 // The selected tab lives as long as the process, never in the preferences store: a new
 // start of the game opens on the point packs.
-int selectedTab = ShopScreen::Points;
+ShopScreen::Tab selectedTab = ShopScreen::Tab::Points;
 
 struct TabName {
     std::string_view Sq, En, El;
 };
-constexpr std::array<TabName, 4> TabNames = {{
+constexpr std::array<TabName, ShopScreen::Tabs.size()> TabNames = {{
     {"Pikë", "Points", "Πόντοι"},
     {"Letrat", "Cards", "Φύλλα"},
     {"Tavolinat", "Tables", "Τραπέζια"},
@@ -52,12 +52,13 @@ constexpr std::array<PackInfo, 4> Packs = {{
 constexpr base::Color NoteColor = base::Color::Bytes(157, 179, 168);
 constexpr base::Color RimColor = base::Color::Bytes(140, 100, 50);
 
-state::Category CategoryOf(int tab)
+// The catalogue's category on an item tab.
+state::Category CategoryOf(ShopScreen::Tab tab)
 {
     switch (tab) {
-    case ShopScreen::Cards:
+    case ShopScreen::Tab::Cards:
         return state::Category::Cards;
-    case ShopScreen::Tables:
+    case ShopScreen::Tab::Tables:
         return state::Category::Tables;
     default:
         return state::Category::Avatars;
@@ -184,14 +185,19 @@ bool ShopScreen::L()
     return App::Landscape();
 }
 
-int ShopScreen::SelectedTab()
+ShopScreen::Tab ShopScreen::SelectedTab()
 {
     return selectedTab;
 }
 
-void ShopScreen::SetTab(int tab)
+void ShopScreen::SetTab(Tab tab)
 {
-    selectedTab = (tab >= Points && tab <= Avatars) ? tab : Avatars;
+    selectedTab = tab;
+}
+
+void ShopScreen::Back()
+{
+    App::I().ShowMenu();
 }
 
 std::unique_ptr<ui::Element> ShopScreen::Build()
@@ -206,12 +212,12 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     ElementPtr tabs = UI::Row();
     tabs->SetName("tabs");
     tabs->Style().Margin.Top = l ? 8.0f : 16.0f;
-    for (int k = 0; k < static_cast<int>(TabNames.size()); ++k) {
-        const TabName& name = TabNames[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < Tabs.size(); ++k) {
+        const TabName& name = TabNames[k];
         tabs->Add(UI::Chip(
-            Tr(name.Sq, name.En, name.El), k == selectedTab,
-            [k] {
-                SetTab(k);
+            Tr(name.Sq, name.En, name.El), Tabs[k] == selectedTab,
+            [tab = Tabs[k]] {
+                SetTab(tab);
                 App::I().ShowShop();
             },
             36));
@@ -219,7 +225,7 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     page->Add(std::move(tabs));
 
     ElementPtr content = ContentRow(l);
-    if (selectedTab == Points) {
+    if (selectedTab == Tab::Points) {
         const CardSizes sizes = Sizes(Packs.size());
         for (const PackInfo& pack : Packs)
             content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price,

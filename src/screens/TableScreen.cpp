@@ -116,6 +116,19 @@ TableScreen::TableScreen(std::optional<std::uint64_t> matchSeed) : seed(matchSee
 
 TableScreen::~TableScreen() = default; // the 3D view tears itself down with t3
 
+void TableScreen::Shown(bool rebuilt)
+{
+    if (rebuilt)
+        Resume();
+    else
+        Begin();
+}
+
+void TableScreen::Back()
+{
+    App::I().ShowMenu();
+}
+
 void TableScreen::Begin()
 {
     if (seed) {

@@ -24,7 +24,7 @@ namespace screens {
 // Every change of the match ends in Next, which raises the generation counter; a delayed
 // step runs only while the screen is alive and no Next has run since it was scheduled, so
 // a stale computer move or automatic pass never acts on a changed match or a left screen.
-class TableScreen : public app::LiveTable {
+class TableScreen final : public app::Screen {
   public:
     // A match dealt from entropy, or, with a seed, one whose deals and computer choices
     // replay exactly (screenshots, tests).
@@ -34,10 +34,13 @@ class TableScreen : public app::LiveTable {
     TableScreen& operator=(const TableScreen&) = delete;
 
     std::unique_ptr<ui::Element> Build() override;
-    void Begin() override;
-    void Resume() override;
+    // Deals a new match when first shown; continues the running one after a rebuild.
+    void Shown(bool rebuilt) override;
+    // Opens the menu; the match is dropped without a question.
+    void Back() override;
     void Dispose() override;
     void Step() override;
+    bool ShowsScene() const override { return true; }
     bool Animating() const override;
     void DrawScene(int widthPx, int heightPx) override;
 
@@ -64,6 +67,8 @@ class TableScreen : public app::LiveTable {
     static constexpr int WinReward = 100, LossReward = 20;
 
   private:
+    void Begin();
+    void Resume();
     void Delay(double ms, std::function<void()> action);
     void Next();
     void ComputerMove();

@@ -49,11 +49,11 @@ struct Table {
         state::Lang::Set(lang);
     }
 
-    app::ScreenMakers RealTable()
+    app::ScreenRegistry RealTable()
     {
-        app::ScreenMakers m;
-        m.Table = [this] { return std::make_unique<TableScreen>(seed); };
-        return m;
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Table, [this] { return std::make_unique<TableScreen>(seed); });
+        return r;
     }
 
     // Sits down at a new table with the given seed, as the menu's play button would.
@@ -386,7 +386,7 @@ TEST(TableScreen, LeavingWhileAComputerSeatThinksMeansItsMoveNeverRuns)
         t.OpenWhere([](const TavrelGame& g) { return g.Turn != 0; });
         t.harness.Wait(BotMs / 2);
         c.leave(t);
-        EXPECT_EQ(t.harness.app->Current(), "menu");
+        EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
         EXPECT_EQ(t.harness.app->Table(), nullptr);
         t.harness.Wait(5 * BotMs);
         const std::vector<art::Snd> played = t.Played();
@@ -524,7 +524,7 @@ TEST(TableScreen, MatchEndPaysOnceWinOrLoseAndARebuildShowsThePanelAgain)
     EXPECT_EQ(t.Game().Phase, GamePhase::Playing);
     EXPECT_TRUE(t.harness.Shows("Hand 1 · target 21 pts"));
     ASSERT_TRUE(t.harness.Tap("<"));
-    EXPECT_EQ(t.harness.app->Current(), "menu");
+    EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
 }
 
 TEST(TableScreen, WholeMatchPlayedThroughTheScreensOwnButtons)
@@ -546,7 +546,7 @@ TEST(TableScreen, WholeMatchPlayedThroughTheScreensOwnButtons)
                                 std::to_string(t.Game().Target) + " pts"));
     EXPECT_EQ(state::Settings::Points(), points + (t.Game().Winner == 0 ? 100 : 20));
     ASSERT_TRUE(t.harness.Tap("Menu"));
-    EXPECT_EQ(t.harness.app->Current(), "menu");
+    EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
 }
 
 // ---- texts and layout ----------------------------------------------------------------------
