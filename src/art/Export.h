@@ -12,6 +12,6 @@ namespace art {
 // cards/back-<item id>.png per card-back item, emblem.png (PNG, RGBA, top row first) and
 // sounds/<clip name>.wav for the six clips (mono, 44100 Hz, 32-bit float, the samples
 // exactly). Nothing on success, else a one-line description of what failed.
-std::optional<std::string> ExportArt(const std::filesystem::path& dir);
+[[nodiscard]] std::optional<std::string> ExportArt(const std::filesystem::path& dir);
 
 } // namespace art
