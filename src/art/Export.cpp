@@ -2,6 +2,7 @@
 
 #include "art/Brand.h"
 #include "art/CardTex.h"
+#include "art/Icon.h"
 #include "art/Sfx.h"
 #include "state/Store.h"
 
@@ -123,6 +124,21 @@ std::optional<std::string> ExportArt(const fs::path& dir)
         const fs::path file = sounds / (clip.Name + ".wav");
         if (!WriteWav(file, clip))
             return CannotWrite(file);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ExportIcons(const fs::path& dir)
+{
+    for (int side : IconSizes) {
+        const fs::path folder = dir / fmt::format("{0}x{0}", side) / "apps";
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            return fmt::format("cannot create {}: {}", folder.string(), error.message());
+        const ui::Image icon = Icon(side);
+        if (!WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
+            return CannotWrite(folder / "tavrel.png");
     }
     return std::nullopt;
 }

@@ -14,4 +14,8 @@ namespace art {
 // exactly). Nothing on success, else a one-line description of what failed.
 [[nodiscard]] std::optional<std::string> ExportArt(const std::filesystem::path& dir);
 
+// Writes the icon at every size of IconSizes into `dir` as an icon theme lays it out:
+// <N>x<N>/apps/tavrel.png (PNG, RGBA). Nothing on success, else what failed.
+std::optional<std::string> ExportIcons(const std::filesystem::path& dir);
+
 } // namespace art
