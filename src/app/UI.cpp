@@ -129,17 +129,17 @@ void Rot(ui::Element& e, float deg) { e.Style().Rotate = deg; }
 
 // ---- composite widgets ----
 
-ElementPtr Btn(std::string_view text, float h, std::string_view kind, Action click)
+ElementPtr Btn(std::string_view text, float h, ButtonKind kind, Action click)
 {
     Color bg = Shade, fg = Cream;
     std::optional<Color> edge = White(0.35f);
     float gloss = 0.06f;
-    if (kind == "primary") {
+    if (kind == ButtonKind::Primary) {
         bg = Gold;
         fg = Felt;
         edge.reset();
         gloss = 0.22f;
-    } else if (kind == "outline") {
+    } else if (kind == ButtonKind::Outline) {
         fg = GoldLight;
         edge = Gold;
     }

@@ -61,9 +61,11 @@ void Rot(ui::Element& e, float deg);
 
 // ---- composite widgets ----
 
-// A button of kind "primary", "outline" or anything else ("plain"). Silent: the action plays
-// its own sound. Without an action it is display-only.
-ElementPtr Btn(std::string_view text, float h, std::string_view kind, Action click);
+// The three looks of a button: gold with dark text, a gold outline, or a shaded plain one.
+enum class ButtonKind { Primary, Outline, Plain };
+
+// A button. Silent: the action plays its own sound. Without an action it is display-only.
+ElementPtr Btn(std::string_view text, float h, ButtonKind kind, Action click);
 // A pill-shaped toggle; a click plays the tap sound, then the action.
 ElementPtr Chip(std::string_view text, bool active, Action click, float h);
 // A top bar: round back button, centred title, and `right` or a spacer balancing the button.

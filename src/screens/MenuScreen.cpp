@@ -109,12 +109,12 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
 {
     struct Play {
         std::string_view Text;
-        std::string_view Kind;
+        UI::ButtonKind Kind;
         std::function<void()> Click;
     };
     const Play plays[] = {
         {Tr("Luaj online · 4 lojtarë", "Play online · 4 players", "Παίξε online · 4 παίκτες"),
-         "primary",
+         UI::ButtonKind::Primary,
          [] {
              App::I().Toast(std::string(Tr("Loja online vjen në hapin e ardhshëm (Firebase).",
                                            "Online play comes in the next step (Firebase).",
@@ -123,13 +123,13 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
          }},
         {Tr("Luaj me shokët · dhomë me kod", "Play with friends · room code",
             "Παίξε με φίλους · κωδικός δωματίου"),
-         "outline",
+         UI::ButtonKind::Outline,
          [] {
              App::I().Toast(std::string(Tr("Dhomat me kod vijnë në hapin e ardhshëm.",
                                            "Room codes come in the next step.",
                                            "Οι κωδικοί δωματίου έρχονται στο επόμενο βήμα.")));
          }},
-        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"), "plain",
+        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"), UI::ButtonKind::Plain,
          [] { App::I().ShowTable(); }},
     };
     bool first = true;
@@ -412,7 +412,7 @@ void MenuScreen::ShowRules(ui::Element& host, std::function<void()> closed)
     sheet->Add(std::move(clip));
 
     ui::Element* shown = overlay.get();
-    sheet->Add(UI::Btn(Tr("Mbyll", "Close", "Κλείσιμο"), L ? 42.0f : 52.0f, "primary",
+    sheet->Add(UI::Btn(Tr("Mbyll", "Close", "Κλείσιμο"), L ? 42.0f : 52.0f, UI::ButtonKind::Primary,
                        [&host, shown, closed = std::move(closed)] {
                            host.Remove(*shown);
                            if (closed)

@@ -269,7 +269,7 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
     body->Add(std::move(figure));
     body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, false));
 
-    ElementPtr button = UI::Btn(price, sizes.PackButton, "primary", [pts] { TakePack(pts); });
+    ElementPtr button = UI::Btn(price, sizes.PackButton, UI::ButtonKind::Primary, [pts] { TakePack(pts); });
     button->Style().Margin.Top = l ? 6.0f : 10.0f;
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));
@@ -298,14 +298,14 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
     const float h = l ? 34.0f : 40.0f;
     ElementPtr button;
     if (equipped) {
-        button = UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, "plain", nullptr);
+        button = UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, UI::ButtonKind::Plain, nullptr);
     } else if (owned) {
-        button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, "outline",
+        button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, UI::ButtonKind::Outline,
                          [item = &it] { EquipItem(*item); });
     } else {
         const std::string price =
             UI::GroupDigits(it.Price) + " " + std::string(Tr("pikë", "pts", "πόντ."));
-        button = UI::Btn(price, h, "primary", [item = &it] { BuyItem(*item); });
+        button = UI::Btn(price, h, UI::ButtonKind::Primary, [item = &it] { BuyItem(*item); });
     }
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));

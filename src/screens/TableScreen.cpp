@@ -314,8 +314,8 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     handBox = p.hand.get();
 
     const float buttonH = land ? 46.0f : 56.0f;
-    p.pass = UI::Btn(Tr("Paso", "Pass"), buttonH, "plain", [this] { OnPass(); });
-    p.play = UI::Btn(Tr("Luaj", "Play"), buttonH, "primary", [this] { OnPlay(); });
+    p.pass = UI::Btn(Tr("Paso", "Pass"), buttonH, UI::ButtonKind::Plain, [this] { OnPass(); });
+    p.play = UI::Btn(Tr("Luaj", "Play"), buttonH, UI::ButtonKind::Primary, [this] { OnPlay(); });
     p.pass->SetName("pass");
     p.play->SetName("play");
     btnPass = p.pass.get();
@@ -605,11 +605,11 @@ void TableScreen::ShowOverlay()
     const float h = land ? 44.0f : 52.0f;
     if (!over) {
         buttons->Add(
-            UI::Btn(Tr("Vazhdo", "Continue"), h, "primary", [this] { driver.Continue(); }));
+            UI::Btn(Tr("Vazhdo", "Continue"), h, UI::ButtonKind::Primary, [this] { driver.Continue(); }));
     } else {
         buttons->Add(
-            UI::Btn(Tr("Luaj përsëri", "Play again"), h, "primary", [] { App::I().ShowTable(); }));
-        auto menu = UI::Btn(Tr("Menuja", "Menu"), h, "plain", [] { App::I().ShowMenu(); });
+            UI::Btn(Tr("Luaj përsëri", "Play again"), h, UI::ButtonKind::Primary, [] { App::I().ShowTable(); }));
+        auto menu = UI::Btn(Tr("Menuja", "Menu"), h, UI::ButtonKind::Plain, [] { App::I().ShowMenu(); });
         menu->Style().Margin.Top = 8.0f;
         buttons->Add(std::move(menu));
     }

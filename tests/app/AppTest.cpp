@@ -165,7 +165,7 @@ TEST_F(AppTest, NavigatingFromAHandlerOfTheScreenItReplaces)
         std::unique_ptr<ui::Element> Build() override
         {
             auto page = app::UI::Page(app::UI::Felt, 20);
-            page->Add(app::UI::Btn("to shop", 48, "primary", [this] {
+            page->Add(app::UI::Btn("to shop", 48, app::UI::ButtonKind::Primary, [this] {
                 app::App::I().ShowShop();
                 ++taps;
             }));

@@ -48,13 +48,15 @@ TEST(UIKit, PaletteAndBoxes)
 
 TEST(UIKit, ButtonKinds)
 {
-    auto plain = UI::Btn("a", 48, "plain", nullptr);
-    auto other = UI::Btn("a", 48, "whatever", nullptr);
-    auto primary = UI::Btn("a", 48, "primary", [] {});
+    auto plain = UI::Btn("a", 48, UI::ButtonKind::Plain, nullptr);
+    auto outline = UI::Btn("a", 48, UI::ButtonKind::Outline, nullptr);
+    auto primary = UI::Btn("a", 48, UI::ButtonKind::Primary, [] {});
     EXPECT_EQ(plain->Style().Background, UI::Shade);
-    EXPECT_EQ(plain->Style().Background, other->Style().Background);
-    EXPECT_EQ(plain->Style().BorderColor, other->Style().BorderColor);
+    EXPECT_EQ(plain->Style().BorderColor.Top, UI::White(0.35f));
     EXPECT_EQ(plain->Style().BorderWidth.Top, 1.5f);
+    EXPECT_EQ(outline->Style().Background, UI::Shade);
+    EXPECT_EQ(outline->Style().BorderColor.Top, UI::Gold);
+    EXPECT_EQ(Labels(*outline).front()->Style().TextColor, UI::GoldLight);
     EXPECT_EQ(primary->Style().BorderWidth.Top, 0);
     EXPECT_EQ(primary->Style().Background, UI::Gold);
     EXPECT_FALSE(plain->HasClickHandler());

@@ -60,7 +60,7 @@ struct FakeScreens {
     {
         ++built[key];
         auto page = app::UI::Page(app::UI::Felt, 20);
-        auto button = app::UI::Btn("go " + key, 48, "primary", [this, key] { ++built["tap " + key]; });
+        auto button = app::UI::Btn("go " + key, 48, app::UI::ButtonKind::Primary, [this, key] { ++built["tap " + key]; });
         page->Add(std::move(button));
         return page;
     }
