@@ -231,7 +231,7 @@ void App::Toast(const std::string& msg)
     s.Right = 24.0f;
     s.Bottom = Landscape() ? 20.0f : 100.0f;
     toast->SetHitTestable(false);
-    auto label = UI::Text(msg, 14, UI::Cream, false);
+    auto label = UI::Text(msg, 14, UI::Cream, UI::Weight::Normal);
     label->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     toast->Add(std::move(label));
     // Toasts do not queue: two drawn at one place would mix their texts, so the newest

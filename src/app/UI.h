@@ -46,9 +46,12 @@ ElementPtr Row();
 ElementPtr Col();
 // A box; a negative width or height leaves that dimension to the layout. Does not shrink.
 ElementPtr Box(float w, float h, Color bg, float radius);
+// How heavy a label's letters are.
+enum class Weight { Normal, Bold };
+
 // A label: centred text, no margins or paddings, no wrapping, does not shrink, never takes a
 // click from the element under it.
-std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, bool bold);
+std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, Weight weight);
 
 // ---- modifiers ----
 void Radius(ui::Element& e, float r);

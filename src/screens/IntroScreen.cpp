@@ -109,7 +109,7 @@ std::unique_ptr<ui::Element> IntroScreen::Build()
     BuildName(stage);
 
     // The logo stands taller than the monogram, so the tagline and underline sit lower.
-    auto tagline = UI::Text("GAMES PRODUCTIONS", 12, UI::WithAlpha(Cyan, 0.9f), true);
+    auto tagline = UI::Text("GAMES PRODUCTIONS", 12, UI::WithAlpha(Cyan, 0.9f), UI::Weight::Bold);
     tagline->Style().LetterSpacing = 5;
     UI::Abs(*tagline, 0, logo ? 240 : 226);
     tagline->Style().Width = Stage;
@@ -156,8 +156,8 @@ void IntroScreen::BuildMark(ui::Element& stage)
     UI::Border(tile, 3, Blue);
     UI::Center(tile);
     UI::ElementPtr initials = UI::Row();
-    initials->Add(UI::Text("S", 52, White, true));
-    initials->Add(UI::Text("M", 52, Cyan, true));
+    initials->Add(UI::Text("S", 52, White, UI::Weight::Bold));
+    initials->Add(UI::Text("M", 52, Cyan, UI::Weight::Bold));
     tile.Add(std::move(initials));
 }
 
@@ -177,7 +177,8 @@ void IntroScreen::BuildName(ui::Element& stage)
         rs.Display = ui::DisplayMode::None;
 
     for (std::size_t i = 0; i < Name.size(); ++i) {
-        auto letter = UI::Text(Name.substr(i, 1), 34, i < WhiteLetters ? White : Cyan, true);
+        auto letter =
+            UI::Text(Name.substr(i, 1), 34, i < WhiteLetters ? White : Cyan, UI::Weight::Bold);
         ui::Style& ls = letter->Style();
         ls.Margin.Left = 2.0f;
         ls.Margin.Right = 2.0f;

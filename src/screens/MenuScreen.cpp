@@ -147,14 +147,14 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
 
 std::unique_ptr<ui::Label> Title(float size)
 {
-    return UI::Text("TAVREL", size, UI::GoldLight, true);
+    return UI::Text("TAVREL", size, UI::GoldLight, UI::Weight::Bold);
 }
 
 std::unique_ptr<ui::Label> Subtitle(float size)
 {
     return UI::Text(
         Tr("Loja e letrave shqiptare", "The Albanian card game", "Το αλβανικό χαρτοπαίγνιο"), size,
-        UI::Muted, false);
+        UI::Muted, UI::Weight::Normal);
 }
 
 // The studio's logo at the foot of the portrait page, or its name where there is no logo.
@@ -171,7 +171,7 @@ UI::ElementPtr StudioMark(const art::Brand::ImagePtr& logo)
         image->SetHitTestable(false);
         return image;
     }
-    auto credit = UI::Text("A SOLVAMERE GAME", 11, UI::Muted, true);
+    auto credit = UI::Text("A SOLVAMERE GAME", 11, UI::Muted, UI::Weight::Bold);
     credit->Style().LetterSpacing = 3;
     credit->Style().Margin.Bottom = 10.0f;
     return credit;
@@ -312,7 +312,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     UI::ElementPtr who = UI::Row();
     UI::ElementPtr disc = Disc(d, avatar->A, 2, avatar->B);
     disc->SetName("avatar");
-    disc->Add(UI::Text(UI::Initial(name), 18, avatar->B, true));
+    disc->Add(UI::Text(UI::Initial(name), 18, avatar->B, UI::Weight::Bold));
     who->Add(std::move(disc));
     auto lines = std::make_unique<ui::Element>("who");
     lines->Style().AlignItems = ui::Align::FlexStart;
@@ -320,10 +320,10 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     // A long name with a large balance would run under the badge: the name gives way and is
     // cut off at the right group, which keeps its size.
     lines->Style().Overflow = ui::OverflowMode::Hidden;
-    lines->Add(UI::Text(name, 15, UI::Cream, true));
+    lines->Add(UI::Text(name, 15, UI::Cream, UI::Weight::Bold));
     lines->Add(UI::Text(std::string(Tr("Fitore: ", "Wins: ", "Νίκες: ")) +
                             std::to_string(state::Settings::Wins()),
-                        12, UI::Muted, false));
+                        12, UI::Muted, UI::Weight::Normal));
     who->Add(std::move(lines));
     bar->Add(std::move(who));
 
@@ -332,7 +332,8 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     UI::ElementPtr badge = Disc(d, UI::Shade, 1, UI::Gold);
     badge->SetName("language");
     badge->Style().Margin.Right = 8.0f;
-    badge->Add(UI::Text(state::Lang::Code(state::Lang::Current()), 13, UI::GoldLight, true));
+    badge->Add(
+        UI::Text(state::Lang::Code(state::Lang::Current()), 13, UI::GoldLight, UI::Weight::Bold));
     badge->OnClick(UI::Tapping([] { App::I().ShowLanguage(false); }));
     right->Add(std::move(badge));
     right->Add(UI::PointsPill([] { App::I().ShowShop(); }));
@@ -375,7 +376,7 @@ std::unique_ptr<ui::Element> MenuScreen::NavItem(std::string_view text, bool act
     s.MinWidth = 70.0f;
     s.MinHeight = App::Landscape() ? 38.0f : 44.0f;
     s.JustifyContent = ui::Justify::Center;
-    item->Add(UI::Text(text, 13, active ? UI::GoldLight : UI::Muted, true));
+    item->Add(UI::Text(text, 13, active ? UI::GoldLight : UI::Muted, UI::Weight::Bold));
     if (click)
         item->OnClick(UI::Tapping(std::move(click)));
     return item;
@@ -396,8 +397,8 @@ void MenuScreen::ShowRules(ui::Element& host, std::function<void()> closed)
     UI::Pad(*sheet, L ? 10 : 18, 18, L ? 10 : 18, 18);
     sheet->Style().Grow = 1;
 
-    sheet->Add(
-        UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight, true));
+    sheet->Add(UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight,
+                        UI::Weight::Bold));
     // No scrolling: on a screen too small for the text its last lines are cut off above
     // the Close button instead of being drawn over it.
     auto clip = std::make_unique<ui::Element>("rules-text");
@@ -405,7 +406,7 @@ void MenuScreen::ShowRules(ui::Element& host, std::function<void()> closed)
     clip->Style().Grow = 1;
     clip->Style().Shrink = 1;
     clip->Style().Overflow = ui::OverflowMode::Hidden;
-    auto body = UI::Text(RulesText(), L ? 12.0f : 14.0f, UI::Cream, false);
+    auto body = UI::Text(RulesText(), L ? 12.0f : 14.0f, UI::Cream, UI::Weight::Normal);
     body->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     body->Style().TextAlign = ui::TextAnchor::UpperLeft;
     clip->Add(std::move(body));

@@ -169,7 +169,7 @@ std::unique_ptr<ui::Element> SettingsScreen::Build()
     body->Add(std::move(right));
     page->Add(std::move(body));
 
-    auto footer = UI::Text("SOLVAMERE · Tavrel v0.1", 11, UI::Muted, false);
+    auto footer = UI::Text("SOLVAMERE · Tavrel v0.1", 11, UI::Muted, UI::Weight::Normal);
     footer->Style().AlignSelf = ui::Align::Center;
     page->Add(std::move(footer));
     return page;

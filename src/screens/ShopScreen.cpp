@@ -66,9 +66,10 @@ state::Category CategoryOf(ShopScreen::Tab tab)
 }
 
 // A label aligned to the left edge of its card.
-std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c, bool bold)
+std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c,
+                                    UI::Weight weight)
 {
-    auto label = UI::Text(t, size, c, bold);
+    auto label = UI::Text(t, size, c, weight);
     label->Style().TextAlign = ui::TextAnchor::MiddleLeft;
     return label;
 }
@@ -244,7 +245,7 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
                             "Points are used only inside the game and cannot be cashed out.",
                             "Οι πόντοι χρησιμοποιούνται μόνο μέσα στο παιχνίδι και δεν "
                             "ανταλλάσσονται με χρήματα."),
-                         11, NoteColor, false);
+                         11, NoteColor, UI::Weight::Normal);
     note->SetName("note");
     note->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     page->Add(std::move(note));
@@ -262,12 +263,12 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
     std::string title(name);
     if (popular)
         title += std::string(" · ") + std::string(Tr("Më i miri", "Best value", "Καλύτερη αξία"));
-    body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, false));
+    body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, UI::Weight::Normal));
 
-    auto figure = LeftText(UI::GroupDigits(pts), sizes.Figure, UI::GoldLight, true);
+    auto figure = LeftText(UI::GroupDigits(pts), sizes.Figure, UI::GoldLight, UI::Weight::Bold);
     figure->Style().Margin.Top = 6.0f;
     body->Add(std::move(figure));
-    body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, false));
+    body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, UI::Weight::Normal));
 
     ElementPtr button = UI::Btn(price, sizes.PackButton, UI::ButtonKind::Primary, [pts] { TakePack(pts); });
     button->Style().Margin.Top = l ? 6.0f : 10.0f;
@@ -290,7 +291,7 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
 
     body->Add(Preview(it, sizes.Preview));
 
-    auto name = LeftText(it.Name(), 13, UI::Cream, true);
+    auto name = LeftText(it.Name(), 13, UI::Cream, UI::Weight::Bold);
     name->Style().Margin.Top = 6.0f;
     name->Style().Margin.Bottom = 6.0f;
     body->Add(std::move(name));
@@ -337,7 +338,7 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     UI::Center(*disc);
     UI::Border(*disc, 2, it.B);
     disc->Add(UI::Text(UI::Initial(state::Settings::DisplayName()),
-                       static_cast<float>(static_cast<int>(d * 0.45f)), it.B, true));
+                       static_cast<float>(static_cast<int>(d * 0.45f)), it.B, UI::Weight::Bold));
     frame->Add(std::move(disc));
     return frame;
 }

@@ -247,15 +247,15 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     p.back->SetName("back");
     UI::Center(*p.back);
     UI::Border(*p.back, 1, UI::White(0.3f));
-    p.back->Add(UI::Text("<", 20, UI::Cream, true));
+    p.back->Add(UI::Text("<", 20, UI::Cream, UI::Weight::Bold));
     // The match is dropped without a question: it lives only in this screen.
     p.back->OnClick([] {
         art::Sfx::Play(art::Snd::Tap);
         App::I().ShowMenu();
     });
 
-    p.title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, true);
-    auto sub = UI::Text("", 12, UI::Muted, false);
+    p.title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, UI::Weight::Bold);
+    auto sub = UI::Text("", 12, UI::Muted, UI::Weight::Normal);
     subtitle = sub.get();
     p.subtitle = std::move(sub);
 
@@ -287,7 +287,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     });
     tableBox = p.tableBox.get();
 
-    auto statusLine = UI::Text("", land ? 12.0f : 13.0f, UI::Muted, false);
+    auto statusLine = UI::Text("", land ? 12.0f : 13.0f, UI::Muted, UI::Weight::Normal);
     statusLine->SetName("status");
     statusLine->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     // Wrapping needs a width to wrap at: the line spans its column.
@@ -295,7 +295,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     status = statusLine.get();
     p.status = std::move(statusLine);
 
-    auto turnLine = UI::Text("", land ? 13.0f : 15.0f, UI::GoldLight, true);
+    auto turnLine = UI::Text("", land ? 13.0f : 15.0f, UI::GoldLight, UI::Weight::Bold);
     turnLine->SetName("turn");
     turnLbl = turnLine.get();
     p.turn = std::move(turnLine);
@@ -470,7 +470,7 @@ std::unique_ptr<ui::Element> TableScreen::SeatBadge(int seat, bool row) const
     auto avatar = UI::Box(a, a, AvatarColors[s], a / 2);
     UI::Center(*avatar);
     UI::Border(*avatar, active ? 3.0f : 2.0f, active ? UI::GoldLight : UI::Cream);
-    avatar->Add(UI::Text(UI::Initial(name), 18, UI::Cream, true));
+    avatar->Add(UI::Text(UI::Initial(name), 18, UI::Cream, UI::Weight::Bold));
     ring->Add(std::move(avatar));
     badge->Add(std::move(ring));
 
@@ -483,7 +483,7 @@ std::unique_ptr<ui::Element> TableScreen::SeatBadge(int seat, bool row) const
     }
     auto pill = UI::Box(-1, -1, UI::Shade, 9);
     UI::Pad(*pill, 1, 8, 1, 8);
-    pill->Add(UI::Text(name, 12, active ? UI::GoldLight : UI::Cream, true));
+    pill->Add(UI::Text(name, 12, active ? UI::GoldLight : UI::Cream, UI::Weight::Bold));
     texts->Add(std::move(pill));
 
     std::string state;
@@ -495,8 +495,9 @@ std::unique_ptr<ui::Element> TableScreen::SeatBadge(int seat, bool row) const
         if (match->Passed[s])
             state += Join({" · ", Tr("paso", "pass")});
     }
-    texts->Add(UI::Text(state, 11, UI::Muted, false));
-    texts->Add(UI::Text(Join({std::to_string(match->Total[s]), " ", Tr("pikë", "pts")}), 11, UI::Gold, true));
+    texts->Add(UI::Text(state, 11, UI::Muted, UI::Weight::Normal));
+    texts->Add(UI::Text(Join({std::to_string(match->Total[s]), " ", Tr("pikë", "pts")}), 11,
+                        UI::Gold, UI::Weight::Bold));
     return badge;
 }
 
@@ -573,7 +574,7 @@ void TableScreen::ShowOverlay()
     const std::string heading =
         over ? match->Name(match->Winner) + std::string(Tr(" fitoi lojën!", " won the game!"))
              : std::string(Tr("Dora mbaroi", "Hand over"));
-    auto title = UI::Text(heading, 22, UI::GoldLight, true);
+    auto title = UI::Text(heading, 22, UI::GoldLight, UI::Weight::Bold);
     // A long name in a long language is wider than the panel: it wraps, centred.
     title->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     panel->Add(std::move(title));
@@ -584,17 +585,19 @@ void TableScreen::ShowOverlay()
         auto line = UI::Row();
         line->Style().JustifyContent = ui::Justify::SpaceBetween;
         line->Style().Margin.Top = land ? 4.0f : 8.0f;
-        line->Add(UI::Text(std::to_string(place + 1) + ". " + match->Name(seat), 15,
-                           UI::Cream, true));
-        line->Add(UI::Text(Join({"+", std::to_string(match->LastGain[s]), "   (", std::to_string(match->Total[s]), ")"}), 15,
-                           UI::GoldLight, true));
+        line->Add(UI::Text(std::to_string(place + 1) + ". " + match->Name(seat), 15, UI::Cream,
+                           UI::Weight::Bold));
+        line->Add(UI::Text(Join({"+", std::to_string(match->LastGain[s]), "   (",
+                                 std::to_string(match->Total[s]), ")"}),
+                           15, UI::GoldLight, UI::Weight::Bold));
         panel->Add(std::move(line));
     }
 
     if (over && driver.Reward() > 0) {
-        auto line = UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"), std::to_string(driver.Reward()),
-                                   " ", Tr("pikë", "pts", "πόντοι")}),
-                             14, UI::GoldLight, true);
+        auto line =
+            UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"),
+                           std::to_string(driver.Reward()), " ", Tr("pikë", "pts", "πόντοι")}),
+                     14, UI::GoldLight, UI::Weight::Bold);
         line->Style().Margin.Top = land ? 6.0f : 12.0f;
         panel->Add(std::move(line));
     }

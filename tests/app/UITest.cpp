@@ -41,7 +41,7 @@ TEST(UIKit, PaletteAndBoxes)
     EXPECT_EQ(zero->Style().Width, ui::Length(0));
     EXPECT_EQ(zero->Style().Height, ui::Length(0));
     EXPECT_EQ(zero->Style().Shrink, 0);
-    auto label = UI::Text("x", 13, UI::Cream, true);
+    auto label = UI::Text("x", 13, UI::Cream, app::UI::Weight::Bold);
     EXPECT_FALSE(label->HitTestable());
     EXPECT_EQ(label->Style().WhiteSpace, ui::WhiteSpaceMode::NoWrap);
 }

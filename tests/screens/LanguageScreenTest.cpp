@@ -44,7 +44,7 @@ class LanguageScreenTest : public ::testing::Test {
         r.Register(ScreenId::Menu, testing_support::BuiltBy([] {
                        auto page = UI::Page(UI::Felt, 20);
                        page->Add(UI::Text(state::Lang::Tr("Luaj", "Play", "Παίξε"), 17, UI::Cream,
-                                          true));
+                                          app::UI::Weight::Bold));
                        return page;
                    }));
         return fakes.Makers(std::move(r));
