@@ -14,14 +14,14 @@ base::Prefs& P() { return base::Preferences(); }
 bool Sound() { return P().GetInt("snd", 1) == 1; }
 void SetSound(bool on) { P().SetInt("snd", on ? 1 : 0); }
 
-int Speed() { return P().GetInt("spd", 1); }
-void SetSpeed(int speed) { P().SetInt("spd", speed); }
+state::Speed Speed() { return static_cast<state::Speed>(P().GetInt("spd", 1)); }
+void SetSpeed(state::Speed speed) { P().SetInt("spd", static_cast<int>(speed)); }
 
 int BotDelayMs()
 {
     switch (Speed()) {
-    case 0: return 1400;
-    case 2: return 450;
+    case state::Speed::Slow: return 1400;
+    case state::Speed::Fast: return 450;
     default: return 900;
     }
 }

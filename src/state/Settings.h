@@ -5,17 +5,26 @@
 #include <string>
 #include <string_view>
 
+namespace state {
+
+// How fast the computer seats move, stored as its number. A stored number that names no
+// speed is kept as it is and moves at the normal pace.
+enum class Speed : int { Slow = 0, Normal = 1, Fast = 2 };
+
+} // namespace state
+
 namespace state::Settings {
 
 // Sound on ("snd" = 1, the default); any other stored number is off.
 bool Sound();
 void SetSound(bool on);
 
-// Computer speed: 0 slow, 1 normal (default), 2 fast; stored unchanged.
-int Speed();
-void SetSpeed(int speed);
+// Computer speed (normal by default); stored unchanged.
+state::Speed Speed();
+void SetSpeed(state::Speed speed);
 
-// The wait before each computer move: 1400, 900 or 450 ms; 900 for any other speed.
+// The wait before each computer move: 1400, 900 or 450 ms; 900 for a number that names no
+// speed.
 int BotDelayMs();
 
 // The person's chosen name ("" when none).

@@ -350,10 +350,11 @@ TEST(TableScreen, FanIsCentredWithTheStepTheWidthAllows)
 TEST(TableScreen, ComputerSeatMovesAfterTheConfiguredDelay)
 {
     struct Case {
-        int speed;
+        state::Speed speed;
         double ms;
     };
-    for (const Case& c : {Case{0, 1400}, Case{1, 900}, Case{2, 450}}) {
+    for (const Case& c : {Case{state::Speed::Slow, 1400}, Case{state::Speed::Normal, 900},
+                          Case{state::Speed::Fast, 450}}) {
         SCOPED_TRACE(c.ms);
         Table t;
         state::Settings::SetSpeed(c.speed);
@@ -530,7 +531,7 @@ TEST(TableScreen, MatchEndPaysOnceWinOrLoseAndARebuildShowsThePanelAgain)
 TEST(TableScreen, WholeMatchPlayedThroughTheScreensOwnButtons)
 {
     Table t;
-    state::Settings::SetSpeed(2);
+    state::Settings::SetSpeed(state::Speed::Fast);
     const int points = state::Settings::Points();
     t.Open(11);
     int hands = 1;

@@ -13,7 +13,7 @@ TEST(Settings, FreshInstallation)
     testing_support::TempPrefs prefs;
     state::Lang::Set(state::Language::EN);
     EXPECT_TRUE(Settings::Sound());
-    EXPECT_EQ(Settings::Speed(), 1);
+    EXPECT_EQ(Settings::Speed(), state::Speed::Normal);
     EXPECT_EQ(Settings::BotDelayMs(), 900);
     EXPECT_EQ(Settings::PlayerName(), "");
     EXPECT_EQ(Settings::DisplayName(), "You");
@@ -35,7 +35,7 @@ TEST(Settings, SpeedsAndTheirDelays)
     testing_support::TempPrefs prefs;
     const std::pair<int, int> rows[] = {{0, 1400}, {1, 900}, {2, 450}, {5, 900}, {-1, 900}};
     for (auto [speed, delay] : rows) {
-        Settings::SetSpeed(speed);
+        Settings::SetSpeed(static_cast<state::Speed>(speed)); // unknown numbers are kept
         EXPECT_EQ(Settings::BotDelayMs(), delay) << speed;
     }
 }
