@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <utility>
+
 namespace Settings = state::Settings;
 
 TEST(Settings, FreshInstallation)
@@ -66,4 +70,34 @@ TEST(Settings, ValuesSetWithoutASaveSurviveAnOrderlyExit)
     EXPECT_EQ(Settings::Wins(), 3);
     EXPECT_EQ(Settings::Points(), 120);
     EXPECT_EQ(Settings::PlayerName(), "Εσύ");
+}
+
+// Values from a file the game did not write are checked when read as they are when set:
+// the name clean and within the field's length, the numbers within their range.
+TEST(Settings, StoredValuesAreCheckedWhenRead)
+{
+    testing_support::TempPrefs prefs;
+    const std::pair<std::string, std::string> names[] = {
+        {"  Aleksandër Kastrioti  ", "Aleksandër K"},
+        {std::string(500000, 'x'), std::string(12, 'x')},
+        {"\u3000\u00a0 \t", ""},
+        {"Ana           Maria", "Ana"},
+        {"a\xff", "a\uFFFD"},
+    };
+    for (const auto& [stored, read] : names) {
+        prefs.Store().SetString("pname", stored);
+        EXPECT_EQ(Settings::PlayerName(), read) << stored.substr(0, 40);
+    }
+    const std::tuple<const char*, int, int> numbers[] = {
+        {"wins", -3, 0},           {"wins", 2147483647, 2147483647},
+        {"points", -5, 2450},      {"points", 0, 0},
+        {"spd", 5, 1},             {"spd", 2, 2},
+    };
+    for (const auto& [key, stored, read] : numbers) {
+        prefs.Store().SetInt(key, stored);
+        const int got = std::string(key) == "wins"     ? Settings::Wins()
+                        : std::string(key) == "points" ? Settings::Points()
+                                                       : Settings::Speed();
+        EXPECT_EQ(got, read) << key << " " << stored;
+    }
 }
