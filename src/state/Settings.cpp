@@ -5,19 +5,11 @@
 #include "state/Lang.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace state::Settings {
 
 namespace {
 base::Prefs& P() { return base::Preferences(); }
-
-// A number from the file that is outside its key's range is a bad value: the default.
-int InRange(const char* key, int fallback, int least, int most = std::numeric_limits<int>::max())
-{
-    const int value = P().GetInt(key, fallback);
-    return value >= least && value <= most ? value : fallback;
-}
 
 bool IsWhiteSpace(char32_t c)
 {
@@ -30,7 +22,12 @@ bool IsWhiteSpace(char32_t c)
 bool Sound() { return P().GetInt("snd", 1) == 1; }
 void SetSound(bool on) { P().SetInt("snd", on ? 1 : 0); }
 
-int Speed() { return InRange("spd", 1, 0, 2); }
+// Any other number, from a file the game did not write, is a bad value: the default.
+int Speed()
+{
+    const int speed = P().GetInt("spd", 1);
+    return speed >= 0 && speed <= 2 ? speed : 1;
+}
 void SetSpeed(int speed) { P().SetInt("spd", speed); }
 
 int BotDelayMs()
@@ -65,10 +62,11 @@ std::string DisplayName()
     return std::string(Lang::Tr("Ti", "You", "Εσύ"));
 }
 
-int Wins() { return InRange("wins", 0, 0); }
+// A count below 0 can only come from a file the game did not write: it counts as none.
+int Wins() { return std::max(0, P().GetInt("wins", 0)); }
 void SetWins(int wins) { P().SetInt("wins", wins); }
 
-int Points() { return InRange("points", 2450, 0); }
+int Points() { return std::max(0, P().GetInt("points", 2450)); }
 void SetPoints(int points) { P().SetInt("points", points); }
 
 } // namespace state::Settings

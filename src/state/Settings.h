@@ -37,9 +37,9 @@ std::string DisplayName();
 int Wins();
 void SetWins(int wins);
 
-// The shop points balance (2450 on a fresh installation, and for a stored balance below 0).
-// The app shell exposes it as its points property; it lives here so that the catalogue can
-// charge purchases.
+// The shop points balance (2450 on a fresh installation); a stored balance below 0 reads as
+// 0. The app shell exposes it as its points property; it lives here so that the catalogue
+// can charge purchases.
 int Points();
 void SetPoints(int points);
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <utility>
 
 namespace Settings = state::Settings;
@@ -23,6 +22,15 @@ TEST(Settings, FreshInstallation)
     EXPECT_EQ(Settings::DisplayName(), "You");
     EXPECT_EQ(Settings::Wins(), 0);
     EXPECT_EQ(Settings::Points(), 2450);
+}
+
+TEST(Settings, CountsStoredBelowZeroReadAsNone)
+{
+    testing_support::TempPrefs prefs;
+    prefs.Store().SetInt("points", -500);
+    prefs.Store().SetInt("wins", -3);
+    EXPECT_EQ(Settings::Points(), 0);
+    EXPECT_EQ(Settings::Wins(), 0);
 }
 
 TEST(Settings, SpeedsAndTheirDelays)
@@ -73,7 +81,7 @@ TEST(Settings, ValuesSetWithoutASaveSurviveAnOrderlyExit)
 }
 
 // Values from a file the game did not write are checked when read as they are when set:
-// the name clean and within the field's length, the numbers within their range.
+// the name clean and within the field's length, the speed one of the three.
 TEST(Settings, StoredValuesAreCheckedWhenRead)
 {
     testing_support::TempPrefs prefs;
@@ -88,16 +96,8 @@ TEST(Settings, StoredValuesAreCheckedWhenRead)
         prefs.Store().SetString("pname", stored);
         EXPECT_EQ(Settings::PlayerName(), read) << stored.substr(0, 40);
     }
-    const std::tuple<const char*, int, int> numbers[] = {
-        {"wins", -3, 0},           {"wins", 2147483647, 2147483647},
-        {"points", -5, 2450},      {"points", 0, 0},
-        {"spd", 5, 1},             {"spd", 2, 2},
-    };
-    for (const auto& [key, stored, read] : numbers) {
-        prefs.Store().SetInt(key, stored);
-        const int got = std::string(key) == "wins"     ? Settings::Wins()
-                        : std::string(key) == "points" ? Settings::Points()
-                                                       : Settings::Speed();
-        EXPECT_EQ(got, read) << key << " " << stored;
+    for (const auto& [stored, read] : {std::pair{5, 1}, {-1, 1}, {2, 2}, {0, 0}}) {
+        prefs.Store().SetInt("spd", stored);
+        EXPECT_EQ(Settings::Speed(), read) << stored;
     }
 }
