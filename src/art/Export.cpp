@@ -151,8 +151,8 @@ std::optional<std::string> ExportIcons(const fs::path& dir)
         if (error)
             return fmt::format("cannot create {}: {}", folder.string(), error.message());
         const ui::Image icon = Icon(side);
-        if (!WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
-            return CannotWrite(folder / "tavrel.png");
+        if (auto failed = WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
+            return failed;
     }
     return std::nullopt;
 }
