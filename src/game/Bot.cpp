@@ -31,19 +31,9 @@ bool InDanger(const TavrelGame& game, int seat)
 // How many cards of each rank a hand holds, for the break penalty of its plays.
 class HandShape {
 public:
-    explicit HandShape(CardSet hand) : cards(hand)
+    explicit HandShape(CardSet hand)
+        : cards(hand), grouped(hand & WholeRanks(RanksWithAtLeast(RankCounts(hand), 2)))
     {
-        // Count the suited cards of each rank in its own four bits, then keep the ranks
-        // that count two or more. Each joker is a rank of one and never grouped.
-        constexpr CardSet suited = (CardSet{1} << 52) - 1;
-        constexpr CardSet m1 = 0x5555555555555555ull & suited;
-        constexpr CardSet m2 = 0x3333333333333333ull & suited;
-        constexpr CardSet m4 = 0x1111111111111111ull & suited;
-        const CardSet s = hand & suited;
-        const CardSet pairs = (s & m1) + ((s >> 1) & m1);
-        const CardSet counts = (pairs & m2) + ((pairs >> 2) & m2);
-        const CardSet atLeastTwo = ((counts >> 1) | (counts >> 2)) & m4;
-        grouped = s & (atLeastTwo * 0xF);
     }
 
     // A rank is broken when the hand holds more than one of it and the play uses fewer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -112,14 +113,17 @@ template <class Visit>
 void Rules::ForEachPlay(CardSet hand, Visit&& visit)
 {
     // 1. Groups of equal rank, ascending, each in card order.
-    for (int rank = 3; rank <= 15; ++rank) {
-        CardSet group = hand & RankMask(rank);
+    static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair, ComboType::Triple,
+                                          ComboType::Quad};
+    for (CardSet ranks = RanksWithAtLeast(RankCounts(hand), 1); ranks; ranks &= ranks - 1) {
+        const int low = std::countr_zero(ranks);
+        const CardSet group = hand & (CardSet{0xF} << low);
         CardSet taken = 0;
-        static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair,
-                                              ComboType::Triple, ComboType::Quad};
-        for (int size = 1; size <= 4 && group != taken; ++size) {
-            taken |= group & ~taken & (~(group & ~taken) + 1);
-            visit(PlayRef{kinds[size - 1], rank, taken, size, 0});
+        int size = 0;
+        for (CardSet rest = group; rest; rest &= rest - 1) {
+            taken |= rest & (~rest + 1);
+            ++size;
+            visit(PlayRef{kinds[size - 1], low / 4 + 3, taken, size, 0});
         }
     }
     // 2. Each joker is a group of its own and only ever a single.
@@ -162,13 +166,21 @@ void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, 
     // beats every table but a higher four).
     const bool sameKind = type != ComboType::Straight && type != ComboType::Quad &&
                           size == static_cast<int>(type) + 1;
-    for (int r = 3; r <= 15; ++r) {
-        const CardSet group = hand & RankMask(r);
-        const int held = RankCount(hand, r);
-        if (sameKind && r > rank && held >= size)
-            visit(PlayRef{type, r, detail::LowestCards(group, size), size, 0});
-        if (held == 4 && (type != ComboType::Quad || r > rank))
-            visit(PlayRef{ComboType::Quad, r, group, 4, 0});
+    const CardSet counts = RankCounts(hand);
+    // The ranks above the table's, as rank bits (none above the 2s).
+    const CardSet above = rank < 3    ? ~CardSet{0}
+                          : rank >= 15 ? 0
+                                       : ~((CardSet{1} << (4 * (rank - 3) + 4)) - 1);
+    const CardSet kindRanks = sameKind ? RanksWithAtLeast(counts, size) & above : 0;
+    const CardSet quadRanks = RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
+    for (CardSet ranks = kindRanks | quadRanks; ranks; ranks &= ranks - 1) {
+        const CardSet bit = ranks & (~ranks + 1);
+        const int low = std::countr_zero(ranks);
+        const CardSet group = hand & (CardSet{0xF} << low);
+        if (kindRanks & bit)
+            visit(PlayRef{type, low / 4 + 3, detail::LowestCards(group, size), size, 0});
+        if (quadRanks & bit)
+            visit(PlayRef{ComboType::Quad, low / 4 + 3, group, 4, 0});
     }
     if (type == ComboType::Single && size == 1)
         for (Card joker : {Card::JokerBW, Card::JokerColor})

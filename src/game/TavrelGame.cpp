@@ -75,16 +75,19 @@ std::string TavrelGame::ExchangeNote() const
 
 void TavrelGame::Deal()
 {
-    std::vector<Card> deck = Card::NewDeck(rng);
-    for (auto& hand : Hands) {
+    const std::array<Card, Card::Count> deck = Card::Shuffled(rng);
+    FirstDealt = rng.Below(N);
+    // Dealt as sets, the hands come out sorted.
+    std::array<CardSet, N> dealt{};
+    for (std::size_t i = 0; i < deck.size(); ++i)
+        dealt[(static_cast<std::size_t>(FirstDealt) + i) % N] |= Bit(deck[i]);
+    for (std::size_t seat = 0; seat < N; ++seat) {
+        std::vector<Card>& hand = Hands[seat];
         hand.clear();
         hand.reserve(16);
+        for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
+            hand.push_back(Lowest(rest));
     }
-    FirstDealt = rng.Below(N);
-    for (std::size_t i = 0; i < deck.size(); ++i)
-        Hands[(static_cast<std::size_t>(FirstDealt) + i) % N].push_back(deck[i]);
-    for (auto& hand : Hands)
-        SortHand(hand);
     Dealt = Hands;
     LastExchange = {};
     Table.reset();
