@@ -20,8 +20,6 @@ bool Precious(ComboType type, CardSet cards)
 
 // ---- plays -------------------------------------------------------------------------------
 
-bool PlayRef::IsPrecious() const { return Precious(Type, Cards); }
-
 ComboCards PlayRef::InOrder() const
 {
     ComboCards list;
@@ -81,32 +79,17 @@ int Rules::StraightTop(const std::vector<Card>& sorted)
 
 int Rules::StraightTop(CardSet cards)
 {
-    // Values as bits: the ace reads 1 or 14, the 2 reads 2, any other rank itself. A straight
-    // is one card of each value in an unbroken run.
-    if (cards == 0 || (cards & (RankMask(16) | RankMask(17))))
+    // Values as bits, as the straights' slots: the ace reads 1 or 14, the 2 reads 2, any
+    // other rank itself. A straight is one card of each value in an unbroken run.
+    if (cards == 0 || (cards & (RankMask(16) | RankMask(17))) ||
+        RanksWithAtLeast(RankCounts(cards), 2) != 0)
         return 0;
-    unsigned low = 0;
-    unsigned high = 0;
-    for (int rank = 3; rank <= 15; ++rank) {
-        const int held = RankCount(cards, rank);
-        if (held > 1)
-            return 0;
-        if (!held)
-            continue;
-        if (rank == 14) {
-            low |= 1u << 1;
-            high |= 1u << 14;
-        } else {
-            const unsigned bit = 1u << (rank == 15 ? 2 : rank);
-            low |= bit;
-            high |= bit;
-        }
-    }
+    const unsigned slots = detail::StraightSlots(cards);
     auto top = [](unsigned values) {
         const unsigned run = values >> std::countr_zero(values);
         return (run & (run + 1)) == 0 ? std::bit_width(values) - 1 : 0;
     };
-    return std::max(top(low), top(high));
+    return std::max(top(slots & ~(1u << 14)), top(slots & ~(1u << 1)));
 }
 
 std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)

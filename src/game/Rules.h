@@ -24,7 +24,10 @@ struct PlayRef {
 
     int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
-    bool IsPrecious() const;
+    bool IsPrecious() const
+    {
+        return Type == ComboType::Quad || (Cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
+    }
     // The cards in the order the play lists them.
     ComboCards InOrder() const;
     std::vector<Card> CardList() const { return InOrder().ToVector(); }
@@ -76,13 +79,10 @@ namespace detail {
 inline unsigned StraightSlots(CardSet hand)
 {
     unsigned slots = 0;
-    for (int rank = 3; rank <= 13; ++rank)
-        if (hand & RankMask(rank))
-            slots |= 1u << rank;
-    if (hand & RankMask(14))
-        slots |= (1u << 1) | (1u << 14);
-    if (hand & RankMask(15))
-        slots |= 1u << 2;
+    for (CardSet ranks = RanksWithAtLeast(RankCounts(hand), 1); ranks; ranks &= ranks - 1) {
+        const int rank = std::countr_zero(ranks) / 4 + 3;
+        slots |= rank == 14 ? (1u << 1) | (1u << 14) : rank == 15 ? 1u << 2 : 1u << rank;
+    }
     return slots;
 }
 
@@ -133,21 +133,16 @@ void Rules::ForEachPlay(CardSet hand, Visit&& visit)
     // 3. Straights: every run of five or more occupied slots, by start slot then length.
     // The run from slot 1 stops before slot 14, which holds the same ace again.
     const unsigned slots = detail::StraightSlots(hand);
-    std::array<CardSet, 15> slotCard{};
-    for (int slot = 1; slot <= 14; ++slot)
-        if (slots & (1u << slot))
-            slotCard[static_cast<std::size_t>(slot)] = detail::SlotCard(hand, slot);
-    for (int start = 1; start <= 14; ++start) {
-        if (!(slots & (1u << start)))
+    for (int start = 1; start + 4 <= 14; ++start) {
+        const unsigned from = start == 1 ? (slots & ((1u << 14) - 1)) >> 1 : slots >> start;
+        const int length = std::countr_one(from);
+        if (length < 5)
             continue;
         CardSet run = 0;
-        int length = 0;
-        for (int slot = start; slot <= 14 && (slots & (1u << slot)); ++slot) {
-            if (start == 1 && slot == 14)
-                break;
-            run |= slotCard[static_cast<std::size_t>(slot)];
-            if (++length >= 5)
-                visit(PlayRef{ComboType::Straight, slot, run, length, start});
+        for (int k = 0; k < length; ++k) {
+            run |= detail::SlotCard(hand, start + k);
+            if (k >= 4)
+                visit(PlayRef{ComboType::Straight, start + k, run, k + 1, start});
         }
     }
 }
