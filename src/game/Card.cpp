@@ -49,13 +49,4 @@ std::vector<Card> Card::NewDeck(Random& rng)
     return {deck.begin(), deck.end()};
 }
 
-CardSet ToSet(const std::vector<Card>& cards)
-{
-    CardSet set = 0;
-    for (Card c : cards)
-        if (c.Id() >= 0 && c.Id() < Card::Count)
-            set |= Bit(c);
-    return set;
-}
-
 } // namespace game

@@ -102,8 +102,9 @@ constexpr int RankCount(CardSet set, int rank)
 {
     if (rank > 15)
         return static_cast<int>((set >> (rank + 36)) & 1);
-    constexpr int nibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-    return nibble[(set >> (4 * (rank - 3))) & 0xF];
+    const CardSet four = (set >> (4 * (rank - 3))) & 0xF;
+    const CardSet pairs = four - ((four >> 1) & 0x5);
+    return static_cast<int>((pairs & 0x3) + (pairs >> 2));
 }
 
 // The suited cards of each rank counted at once: the count of rank r (0..4) sits in the
@@ -132,6 +133,15 @@ constexpr CardSet RanksWithAtLeast(CardSet counts, int n)
 // The whole rank of each rank bit in a RanksWithAtLeast mask.
 constexpr CardSet WholeRanks(CardSet rankBits) { return rankBits * 0xF; }
 
-CardSet ToSet(const std::vector<Card>& cards);
+// The set of a list's cards; ids outside the deck are left out.
+inline CardSet ToSet(const std::vector<Card>& cards)
+{
+    CardSet set = 0;
+    for (Card c : cards) {
+        const auto id = static_cast<unsigned>(c.Id());
+        set |= id < Card::Count ? CardSet{1} << id : 0;
+    }
+    return set;
+}
 
 } // namespace game
