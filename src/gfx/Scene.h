@@ -88,6 +88,11 @@ struct Node {
     MaterialPtr Material;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // Drawn every frame over the kept picture of the rest of the scene, hidden by what lies
+    // in front of it there, and never part of that picture: for a small thing that moves
+    // while everything else stands still (the turn marker's pulse). It casts no shadow,
+    // writes no depth and is drawn after the transparent surfaces.
+    bool Overlay = false;
     std::optional<gfx::Light> Light;
     std::optional<gfx::Camera> Camera;
 };

@@ -277,11 +277,11 @@ TEST_F(Table3DTest, OnlyTheLastNewEntryFlies)
     EXPECT_FALSE(groups[0].Tween);
     EXPECT_FALSE(groups[1].Tween);
     ASSERT_TRUE(groups[2].Tween);
-    ExpectNear(Where(groups[0].Go), RestPosition(0, 0));
-    ExpectNear(Where(groups[1].Go), RestPosition(1, 8));
+    ExpectNear(Where(groups[0].Object), RestPosition(0, 0));
+    ExpectNear(Where(groups[1].Object), RestPosition(1, 8));
     // The flier starts at its seat, turned by the seat's angle plus its own jitter.
-    ExpectNear(Where(groups[2].Go), {0, 0.9f, 3.15f});
-    ExpectSameTurn(scene.WorldRotation(groups[2].Go), gfx::Yaw(35 + RestYaw(2, 12)));
+    ExpectNear(Where(groups[2].Object), {0, 0.9f, 3.15f});
+    ExpectSameTurn(scene.WorldRotation(groups[2].Object), gfx::Yaw(35 + RestYaw(2, 12)));
 }
 
 TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
@@ -290,12 +290,12 @@ TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
     // x = (265 mod 31 - 15) x 0.035 = 0.07, z = (145 mod 21 - 10) x 0.035 = 0.315.
     table3d::Pile pile = table3d::scenarios::FullPile();
     table->Sync(pile, false);
-    ExpectNear(Where(table->Groups()[0].Go), {0.07f, 0.0645f, 0.315f});
-    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Go), gfx::Yaw(-2));
+    ExpectNear(Where(table->Groups()[0].Object), {0.07f, 0.0645f, 0.315f});
+    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Object), gfx::Yaw(-2));
 
     std::vector<glm::vec3> before;
     for (const auto& g : table->Groups())
-        before.push_back(Where(g.Go));
+        before.push_back(Where(g.Object));
     table->Sync({}, false);
     EXPECT_TRUE(table->Groups().empty());
     // The same plays again, as new entries: every group lands where it lay.
@@ -305,7 +305,7 @@ TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
     table->Sync(again, false);
     ASSERT_EQ(table->Groups().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-        ExpectNear(Where(table->Groups()[i].Go), before[i]);
+        ExpectNear(Where(table->Groups()[i].Object), before[i]);
         EXPECT_EQ(table->Groups()[i].Idx, static_cast<int>(i));
     }
 }
@@ -323,7 +323,7 @@ TEST_F(Table3DTest, GroupsFanTheirCards)
     };
     for (const Case& c : cases) {
         table->Sync({Entry(3, c.ids)}, false);
-        auto cards = scene.Children(table->Groups()[0].Go);
+        auto cards = scene.Children(table->Groups()[0].Object);
         const int n = static_cast<int>(cards.size());
         ASSERT_EQ(n, static_cast<int>(c.ids.size()));
         for (int k = 0; k < n; ++k) {
@@ -348,18 +348,18 @@ TEST_F(Table3DTest, AFlightRisesOnAnArcAndLands)
 
     // The clock has not moved: the group waits at its start pose.
     table->Update();
-    ExpectNear(Where(g.Go), start);
-    ExpectSameTurn(scene.WorldRotation(g.Go), from);
+    ExpectNear(Where(g.Object), start);
+    ExpectSameTurn(scene.WorldRotation(g.Object), from);
 
     // Half-way in time: smoothstep is at one half, the arc at its top.
     Step(210);
-    ExpectNear(Where(g.Go), (start + rest) * 0.5f + glm::vec3(0, 0.9f, 0));
-    ExpectSameTurn(scene.WorldRotation(g.Go), glm::slerp(from, to, 0.5f));
+    ExpectNear(Where(g.Object), (start + rest) * 0.5f + glm::vec3(0, 0.9f, 0));
+    ExpectSameTurn(scene.WorldRotation(g.Object), glm::slerp(from, to, 0.5f));
     EXPECT_TRUE(table->Animating());
 
     Step(210);
-    ExpectNear(Where(g.Go), rest);
-    ExpectSameTurn(scene.WorldRotation(g.Go), to);
+    ExpectNear(Where(g.Object), rest);
+    ExpectSameTurn(scene.WorldRotation(g.Object), to);
     EXPECT_FALSE(table->Groups()[0].Tween);
     EXPECT_TRUE(table->Flights().empty());
     EXPECT_FALSE(table->Animating());
@@ -373,7 +373,7 @@ TEST_F(Table3DTest, AGroupRemovedInFlightGoesAndItsFlightStops)
     pile.push_back(Entry(2, {40, 41}));
     table->Sync(pile, true);
     Step(100);
-    gfx::NodeRef flier = table->Groups()[1].Go;
+    gfx::NodeRef flier = table->Groups()[1].Object;
     pile.pop_back();
     table->Sync(pile, true);
     EXPECT_FALSE(scene.Exists(flier));
@@ -396,7 +396,7 @@ TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
     EXPECT_EQ(table->Groups()[0].Idx, 0);
     ASSERT_TRUE(table->Groups()[0].Tween);
     Step(400);
-    const glm::vec3 landed = Where(table->Groups()[0].Go);
+    const glm::vec3 landed = Where(table->Groups()[0].Object);
     EXPECT_NEAR(landed.y, 0.0645f, 1e-5f);
     // x and z keep the scatter of the index it was added at.
     EXPECT_NEAR(landed.x, RestPosition(1, 22).x, 1e-5f);
@@ -406,8 +406,8 @@ TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
     auto later = Entry(1, {30});
     table->Sync({flier, later}, false);
     table->Sync({later}, false);
-    EXPECT_NEAR(Where(table->Groups()[0].Go).y, 0.0645f, 1e-5f);
-    EXPECT_NEAR(Where(table->Groups()[0].Go).x, RestPosition(1, 30).x, 1e-5f);
+    EXPECT_NEAR(Where(table->Groups()[0].Object).y, 0.0645f, 1e-5f);
+    EXPECT_NEAR(Where(table->Groups()[0].Object).x, RestPosition(1, 30).x, 1e-5f);
 }
 
 TEST_F(Table3DTest, ThePersonsCardsRiseFromWhereTheHandIsOnScreen)
