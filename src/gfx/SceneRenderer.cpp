@@ -198,11 +198,30 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     const glm::mat4 cameraWorld = scene.WorldMatrix(scene.MainCamera);
     view = ViewportPixels(*camera, screenWidth, screenHeight);
     const glm::mat4 viewMatrix = ViewMatrix(cameraWorld);
-    viewProjection = ProjectionMatrix(*camera, static_cast<float>(view.Width) /
-                                                   static_cast<float>(view.Height)) *
+    Collect(scene, viewMatrix);
+    // The depth range hugs what is drawn, so that thin stacked cards stay apart in depth
+    // even in a 16-bit depth buffer.
+    float nearZ = camera->Near, farZ = camera->Far;
+    if (anyDrawn) {
+        nearZ = std::numeric_limits<float>::max();
+        farZ = -nearZ;
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 p{(i & 1) ? drawnMax.x : drawnMin.x, (i & 2) ? drawnMax.y : drawnMin.y,
+                        (i & 4) ? drawnMax.z : drawnMin.z};
+            const float z = (viewMatrix * glm::vec4(p, 1)).z;
+            nearZ = std::min(nearZ, z);
+            farZ = std::max(farZ, z);
+        }
+        const float margin = 0.01f * (farZ - nearZ) + 0.05f;
+        nearZ -= margin;
+        farZ += margin;
+    }
+    viewProjection = ProjectionMatrix(*camera,
+                                      static_cast<float>(view.Width) /
+                                          static_cast<float>(view.Height),
+                                      nearZ, farZ) *
                      viewMatrix;
 
-    Collect(scene, viewMatrix);
     shadow = FitShadow();
     instances.clear();
     BuildBatches(opaque, false, opaqueBatches);
@@ -416,7 +435,7 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
     casters.clear();
     overlay.clear();
     lights.clear();
-    anyReceiver = anyCaster = false;
+    anyReceiver = anyCaster = anyDrawn = false;
     scene.Walk([&](const Node& node, const glm::mat4& world) {
         if (node.Light && node.Light->Enabled && static_cast<int>(lights.size()) < MaxLights)
             lights.push_back({&*node.Light, glm::vec3(world[3]),
@@ -445,6 +464,7 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
         item.Data.Extra[1] = receives ? 1.0f : 0.0f;
         item.Depth = (view * world[3]).z;
         item.Key = KeyOf(item.Kind, item.Shape, item.TexMode, item.Texture);
+        Grow(drawnMin, drawnMax, anyDrawn, world, node.Shape);
         if (node.Overlay) {
             overlay.push_back(item);
             return;

@@ -48,6 +48,10 @@ class SceneRenderer {
     // from the driver's, and fills the draw-call counts of LastStats.
     void Prepare(const Scene& scene, int screenWidth, int screenHeight);
 
+    // The view and projection of the last Prepare, whose depth range is fitted to what is
+    // drawn (for tests of depth precision).
+    const glm::mat4& ViewProjection() const { return viewProjection; }
+
     // What the last Draw did, for tests and benchmarks.
     struct Stats {
         int DrawCalls = 0;       // every instanced draw a whole frame needs, shadow pass included
@@ -146,8 +150,8 @@ class SceneRenderer {
     PixelRect view;
     glm::mat4 viewProjection{1};
     ShadowSetup shadow;
-    glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0};
-    bool anyReceiver = false, anyCaster = false;
+    glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0}, drawnMin{0}, drawnMax{0};
+    bool anyReceiver = false, anyCaster = false, anyDrawn = false;
     Stats stats;
 };
 

@@ -3,6 +3,7 @@
 #include "Scenarios.h"
 
 #include "base/Device.h"
+#include "gfx/SceneRenderer.h"
 #include "state/Store.h"
 #include "support/TempPrefs.h"
 
@@ -11,7 +12,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -474,6 +478,79 @@ TEST_F(Table3DTest, NeighbouringFansNeverShareAPlane)
         for (gfx::NodeRef top : table->Hand(2))
             for (gfx::NodeRef card : table->Hand(side))
                 EXPECT_GT(std::abs(Where(top).y - Where(card).y), 0.0015f);
+}
+
+// The heights of a card's two upward-facing surfaces: the picture on top and its slab's top.
+std::array<float, 2> UpperSurfaces(const gfx::Scene& scene, gfx::NodeRef card)
+{
+    std::vector<float> quads;
+    float slabTop = -1e9f;
+    for (gfx::NodeRef part : scene.Children(scene.Children(card).front())) {
+        const glm::mat4 world = scene.WorldMatrix(part);
+        if (scene.At(part).Shape == gfx::Mesh::Quad) {
+            quads.push_back(world[3].y);
+        } else {
+            for (float side : {-0.5f, 0.5f})
+                slabTop = std::max(slabTop, (world * glm::vec4(0, side, 0, 1)).y);
+        }
+    }
+    return {*std::max_element(quads.begin(), quads.end()), slabTop};
+}
+
+TEST_F(Table3DTest, StackedCardsStayApartInA16BitDepthBuffer)
+{
+    // What the depth test sees of two horizontal surfaces at one pixel: the window depths
+    // where the camera's ray through a point of one meets each of them.
+    auto steps = [&](const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 p, float otherY,
+                     int bits) {
+        auto depth = [&](glm::vec3 q) {
+            glm::vec4 clip = viewProjection * glm::vec4(q, 1);
+            return (clip.z / clip.w + 1) / 2;
+        };
+        const glm::vec3 q = eye + (p - eye) * ((otherY - eye.y) / (p.y - eye.y));
+        return std::abs(depth(p) - depth(q)) * static_cast<float>((1 << bits) - 1);
+    };
+    // Fewer steps apart and the rasteriser's rounding lets the lower surface show through.
+    constexpr float Safe = 4;
+    table->Sync(table3d::scenarios::FullPile(), false);
+    for (int seat = 1; seat <= 3; ++seat)
+        table->SetHand(seat, 14);
+    std::vector<std::vector<gfx::NodeRef>> stacks;
+    for (int seat = 1; seat <= 3; ++seat)
+        stacks.push_back(table->Hand(seat));
+    for (const Table3D::Group& g : table->Groups())
+        stacks.push_back(scene.Children(g.Object));
+
+    for (glm::ivec2 size : {glm::ivec2(390, 844), glm::ivec2(1080, 2340), glm::ivec2(1280, 720),
+                            glm::ivec2(1920, 1080)}) {
+        base::Device().ScreenWidth = size.x;
+        base::Device().ScreenHeight = size.y;
+        table->Layout();
+        gfx::SceneRenderer renderer;
+        renderer.Prepare(scene, size.x, size.y);
+        const glm::vec3 eye = Where(table->Camera());
+        float fewest = 1e9f;
+        for (const auto& stack : stacks)
+            for (std::size_t i = 0; i < stack.size(); ++i) {
+                const auto own = UpperSurfaces(scene, stack[i]);
+                std::vector<float> others = {own[1]};
+                for (std::size_t j : {i - 1, i + 1})
+                    if (j < stack.size())
+                        for (float y : UpperSurfaces(scene, stack[j]))
+                            others.push_back(y);
+                const glm::mat4 world = scene.WorldMatrix(stack[i]);
+                for (glm::vec2 corner : {glm::vec2(0), glm::vec2(-0.5f, -0.5f),
+                                         glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f),
+                                         glm::vec2(0.5f, 0.5f)}) {
+                    glm::vec3 p(world * glm::vec4(corner.x * table3d::CardWidth, 0,
+                                                  corner.y * table3d::CardLength, 1));
+                    p.y = own[0];
+                    for (float y : others)
+                        fewest = std::min(fewest, steps(renderer.ViewProjection(), eye, p, y, 16));
+                }
+            }
+        EXPECT_GE(fewest, Safe) << size.x << " x " << size.y;
+    }
 }
 
 TEST_F(Table3DTest, HandsChangeOnlyForComputerSeatsAndNewCounts)
