@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "state/Settings.h"
 #include "ui/Element.h"
 
 #include <memory>
@@ -15,15 +16,16 @@ namespace screens {
 class SettingsScreen final : public app::Screen {
   public:
     // Code points a name may have.
-    static constexpr int NameLength = 12;
+    static constexpr int NameLength = state::Settings::NameLength;
 
     // The whole page. Everything it does afterwards goes through the app shell.
     std::unique_ptr<ui::Element> Build() override;
     // Opens the menu.
     void Back() override;
 
-    // The name as stored: the field's text without white space at either end (any Unicode
-    // white space, so a name of no-break or ideographic spaces counts as blank).
+    // The name as stored (state::Settings::CleanName): the field's text without white space
+    // at either end (any Unicode white space, so a name of no-break or ideographic spaces
+    // counts as blank), at most NameLength characters.
     static std::string TrimName(std::string_view typed);
 };
 

@@ -2,8 +2,6 @@
 
 #include "app/UI.h"
 #include "art/Sfx.h"
-#include "game/Bot.h"
-#include "gfx/SceneRenderer.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 
@@ -44,18 +42,6 @@ const base::Clock& AppFrameClock()
     return clock;
 }
 
-// One renderer for every table: its programs and shadow map are made with the first frame
-// that shows a table, while the GL context is current, and kept to the end of the process
-// like the context itself (deleting GL objects while the process exits, after the host has
-// let go of the context, upsets the driver's own teardown).
-gfx::SceneRenderer& Renderer()
-{
-    static gfx::SceneRenderer* renderer = new gfx::SceneRenderer;
-    if (!renderer->IsReady())
-        renderer->Init();
-    return *renderer;
-}
-
 } // namespace
 
 const base::Color TableScreen::AvatarColors[4] = {
@@ -64,12 +50,6 @@ const base::Color TableScreen::AvatarColors[4] = {
     base::Color::Bytes(122, 92, 58),
     base::Color::Bytes(110, 80, 140),
 };
-
-gfx::Scene& TableScreen::Scene()
-{
-    static gfx::Scene scene;
-    return scene;
-}
 
 // ---- life cycle ----------------------------------------------------------------------------
 
@@ -119,7 +99,7 @@ bool TableScreen::Animating() const
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
     if (tableView)
-        Renderer().Draw(Scene(), widthPx, heightPx);
+        tableView->Draw(widthPx, heightPx);
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -327,7 +307,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
         ArrangePortrait(*root, std::move(p));
 
     if (!tableView)
-        tableView = table3d::Table3D::Create(Scene(), AppFrameClock());
+        tableView = table3d::Table3D::Create(AppFrameClock());
     else
         tableView->Layout();
     return root;
@@ -360,8 +340,8 @@ void TableScreen::On(TurnEvent event)
         HideOverlay();
         selected.clear();
         Render();
-        if (!Game()->ExchangeNote.empty())
-            status->SetText(Game()->ExchangeNote);
+        if (const std::string note = Game()->ExchangeNote(); !note.empty())
+            status->SetText(note);
         break;
     case TurnEvent::Advanced:
         selected.clear(); // the person's cards may have been played for them
@@ -437,7 +417,7 @@ void TableScreen::Render()
     RenderTable(true);
     RenderHand();
 
-    status->SetText(match->Message);
+    status->SetText(match->Message());
     status->Style().TextColor = UI::Muted;
 
     const bool playing = match->Phase == GamePhase::Playing;

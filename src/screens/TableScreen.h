@@ -5,7 +5,6 @@
 #include "app/App.h"
 #include "game/TavrelGame.h"
 #include "screens/TurnDriver.h"
-#include "gfx/Scene.h"
 #include "table3d/Table3D.h"
 #include "ui/Element.h"
 #include "ui/Label.h"
@@ -50,10 +49,6 @@ class TableScreen final : public app::Screen {
     const game::TavrelGame* Game() const { return driver.Game(); }
     // The 3D view, or null once disposed: read-only, for tests and tools.
     const table3d::Table3D* View() const { return tableView.get(); }
-
-    // The scene every table's 3D view is built in and DrawScene draws. It outlives the
-    // screens, so the camera one table made is the next one's.
-    static gfx::Scene& Scene();
 
     // Seat colours of the avatars, index = seat.
     static const base::Color AvatarColors[4];

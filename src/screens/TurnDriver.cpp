@@ -23,11 +23,11 @@ struct ComputerMoveResult {
     bool Applied = false;   // the match took a move
 };
 
-ComputerMoveResult MoveFor(game::TavrelGame& g)
+ComputerMoveResult MoveFor(game::TavrelGame& g, game::Random& botRng)
 {
     const int seat = g.Turn;
     ComputerMoveResult result;
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat);
+    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat, botRng);
     result.ChosePlay = choice.has_value();
     std::optional<std::string> refusal = choice ? g.Play(seat, *choice) : g.Pass(seat);
     if (refusal) {
@@ -51,9 +51,10 @@ void TurnDriver::Deal()
 {
     if (seed) {
         match = std::make_unique<game::TavrelGame>(*seed);
-        game::Bot::Seed(*seed);
+        botRng = game::Random(*seed);
     } else {
         match = std::make_unique<game::TavrelGame>();
+        botRng = game::Random::FromEntropy();
     }
     match->StartGame();
     paid = false;
@@ -108,7 +109,7 @@ int TurnDriver::AdvanceMoves(int moves)
             match->StartNextHand();
             continue;
         }
-        if (!MoveFor(*match).Applied)
+        if (!MoveFor(*match, botRng).Applied)
             break;
         ++made;
     }
@@ -151,7 +152,7 @@ void TurnDriver::Next()
 
 void TurnDriver::ComputerMove()
 {
-    const ComputerMoveResult move = MoveFor(*match);
+    const ComputerMoveResult move = MoveFor(*match, botRng);
     tell(move.ChosePlay ? TurnEvent::ComputerPlayed : TurnEvent::ComputerPassed);
     Next();
 }

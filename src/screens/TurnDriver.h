@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/Card.h"
+#include "game/Random.h"
 #include "game/TavrelGame.h"
 
 #include <cstdint>
@@ -85,6 +86,7 @@ class TurnDriver {
     std::optional<std::uint64_t> seed;
     std::function<void(TurnEvent)> tell;
     std::unique_ptr<game::TavrelGame> match;
+    game::Random botRng{0}; // the computer seats' choices; seeded with the match in Deal
     bool running = true;
     std::uint32_t generation = 0;
     bool paid = false;

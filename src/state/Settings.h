@@ -7,8 +7,7 @@
 
 namespace state {
 
-// How fast the computer seats move, stored as its number. A stored number that names no
-// speed is kept as it is and moves at the normal pace.
+// How fast the computer seats move, stored as its number.
 enum class Speed : int { Slow = 0, Normal = 1, Fast = 2 };
 
 } // namespace state
@@ -19,15 +18,22 @@ namespace state::Settings {
 bool Sound();
 void SetSound(bool on);
 
-// Computer speed (normal by default); stored unchanged.
+// Computer speed (normal by default); stored unchanged, and any other stored number reads
+// as normal.
 state::Speed Speed();
 void SetSpeed(state::Speed speed);
 
-// The wait before each computer move: 1400, 900 or 450 ms; 900 for a number that names no
-// speed.
+// The wait before each computer move: 1400, 900 or 450 ms.
 int BotDelayMs();
 
-// The person's chosen name ("" when none).
+// The longest name, in characters, that the person can give.
+inline constexpr int NameLength = 12;
+
+// Text as a name: any Unicode white space trimmed at both ends, at most NameLength
+// characters, and a malformed UTF-8 sequence as U+FFFD.
+std::string CleanName(std::string_view text);
+
+// The person's chosen name ("" when none), clean whatever the file holds; stored as given.
 std::string PlayerName();
 void SetPlayerName(std::string_view name);
 
