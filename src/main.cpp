@@ -76,9 +76,9 @@ int Run(const host::Options& options)
     table3d::UseGlTextures();
     std::optional<std::string> problem;
     {
-        app::App shown(host.Font(), clock,
-                       screens::Registry(options.Screen.value_or(screens::StartScreen{}),
-                                         options.Seed));
+        app::App shown(
+            host.Font(), clock,
+            screens::Registry(options.Screen.value_or(screens::StartScreen{}), options.Seed));
         shown.Start();
         if (picture)
             ShowChosenScreen(shown, options);

@@ -183,12 +183,30 @@ void App::Show(ScreenId id)
     BuildPage(false);
 }
 
-void App::ShowIntro() { Show(ScreenId::Intro); }
-void App::ShowLanguage(bool first) { Show(first ? ScreenId::FirstLanguage : ScreenId::Language); }
-void App::ShowSettings() { Show(ScreenId::Settings); }
-void App::ShowMenu() { Show(ScreenId::Menu); }
-void App::ShowShop() { Show(ScreenId::Shop); }
-void App::ShowTable() { Show(ScreenId::Table); }
+void App::ShowIntro()
+{
+    Show(ScreenId::Intro);
+}
+void App::ShowLanguage(bool first)
+{
+    Show(first ? ScreenId::FirstLanguage : ScreenId::Language);
+}
+void App::ShowSettings()
+{
+    Show(ScreenId::Settings);
+}
+void App::ShowMenu()
+{
+    Show(ScreenId::Menu);
+}
+void App::ShowShop()
+{
+    Show(ScreenId::Shop);
+}
+void App::ShowTable()
+{
+    Show(ScreenId::Table);
+}
 
 void App::BuildPage(bool rebuilt)
 {

@@ -765,7 +765,8 @@ class Monkey {
     // at the table, the hand, the turn, the cards held and the match points.
     void Trace(int n) const
     {
-        std::string line = std::to_string(n) + " " + doing + " -> " + std::string(app::Key(app->Current()));
+        std::string line =
+            std::to_string(n) + " " + doing + " -> " + std::string(app::Key(app->Current()));
         const auto* table = dynamic_cast<const screens::TableScreen*>(app->Table());
         if (const game::TavrelGame* g = table ? table->Game() : nullptr) {
             line += ": hand " + std::to_string(g->HandNo) + ", phase " +

@@ -129,8 +129,8 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
                                            "Room codes come in the next step.",
                                            "Οι κωδικοί δωματίου έρχονται στο επόμενο βήμα.")));
          }},
-        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"), UI::ButtonKind::Plain,
-         [] { App::I().ShowTable(); }},
+        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"),
+         UI::ButtonKind::Plain, [] { App::I().ShowTable(); }},
     };
     bool first = true;
     for (const Play& play : plays) {
@@ -234,7 +234,10 @@ MenuScreen::MenuScreen(bool open, art::Brand::ImagePtr studioLogo)
 {
 }
 
-void MenuScreen::Back() { App::I().Quit(); }
+void MenuScreen::Back()
+{
+    App::I().Quit();
+}
 
 std::unique_ptr<ui::Element> MenuScreen::BottomNav(ui::Element& page)
 {
@@ -249,17 +252,16 @@ std::unique_ptr<ui::Element> MenuScreen::BottomNav(ui::Element& page)
     s.BorderColor.Top = UI::White(0.18f);
 
     ui::Element* host = &page; // the page owns the nav, so it outlives every handler here
-    nav->Add(
-        NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
+    nav->Add(NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
     nav->Add(NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
         App::I().Toast(
             std::string(Tr("Renditja vjen me online.", "Ranking arrives with online play.",
                            "Η κατάταξη έρχεται με το online παιχνίδι.")));
     }));
-    nav->Add(NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false,
-                                 [this, host] { OpenRules(*host); }));
-    nav->Add(NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false,
-                                 [] { App::I().ShowSettings(); }));
+    nav->Add(
+        NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false, [this, host] { OpenRules(*host); }));
+    nav->Add(
+        NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false, [] { App::I().ShowSettings(); }));
     return nav;
 }
 

@@ -130,7 +130,10 @@ std::unique_ptr<ui::Element> Column(bool landscape, bool right)
 
 std::string SettingsScreen::TrimName(std::string_view typed) { return Settings::CleanName(typed); }
 
-void SettingsScreen::Back() { App::I().ShowMenu(); }
+void SettingsScreen::Back()
+{
+    App::I().ShowMenu();
+}
 
 std::unique_ptr<ui::Element> SettingsScreen::Build()
 {

@@ -270,7 +270,8 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
     body->Add(std::move(figure));
     body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, UI::Weight::Normal));
 
-    ElementPtr button = UI::Btn(price, sizes.PackButton, UI::ButtonKind::Primary, [pts] { TakePack(pts); });
+    ElementPtr button =
+        UI::Btn(price, sizes.PackButton, UI::ButtonKind::Primary, [pts] { TakePack(pts); });
     button->Style().Margin.Top = l ? 6.0f : 10.0f;
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));
@@ -299,7 +300,8 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
     const float h = l ? 34.0f : 40.0f;
     ElementPtr button;
     if (equipped) {
-        button = UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, UI::ButtonKind::Plain, nullptr);
+        button =
+            UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, UI::ButtonKind::Plain, nullptr);
     } else if (owned) {
         button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, UI::ButtonKind::Outline,
                          [item = &it] { EquipItem(*item); });

@@ -19,8 +19,7 @@ class ShopScreen final : public app::Screen {
   public:
     // The tabs, in the order of their chips.
     enum class Tab { Points, Cards, Tables, Avatars };
-    static constexpr std::array<Tab, 4> Tabs = {Tab::Points, Tab::Cards, Tab::Tables,
-                                                Tab::Avatars};
+    static constexpr std::array<Tab, 4> Tabs = {Tab::Points, Tab::Cards, Tab::Tables, Tab::Avatars};
 
     // The whole page on the selected tab.
     std::unique_ptr<ui::Element> Build() override;

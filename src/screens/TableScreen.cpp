@@ -404,8 +404,9 @@ void TableScreen::Render()
     if (!match || !screen)
         return;
     const bool land = App::Landscape();
-    subtitle->SetText(Join({Tr("Dora ", "Hand "), std::to_string(match->HandNo + 1), " · ",
-                            Tr("synimi ", "target "), std::to_string(match->Target), " ", Tr("pikë", "pts")}));
+    subtitle->SetText(
+        Join({Tr("Dora ", "Hand "), std::to_string(match->HandNo + 1), " · ",
+              Tr("synimi ", "target "), std::to_string(match->Target), " ", Tr("pikë", "pts")}));
 
     oppTop->Clear();
     oppTop->Add(SeatBadge(2, land));
@@ -424,10 +425,11 @@ void TableScreen::Render()
     if (!playing)
         turnLbl->SetText("");
     else if (match->Turn != 0)
-        turnLbl->SetText(match->Name(match->Turn) + std::string(Tr(" po mendon…", " is thinking…")));
+        turnLbl->SetText(match->Name(match->Turn) +
+                         std::string(Tr(" po mendon…", " is thinking…")));
     else
-        turnLbl->SetText(
-            Join({Tr("Radha jote", "Your turn"), " · ", std::to_string(match->Total[0]), " ", Tr("pikë", "pts")}));
+        turnLbl->SetText(Join({Tr("Radha jote", "Your turn"), " · ",
+                               std::to_string(match->Total[0]), " ", Tr("pikë", "pts")}));
 
     btnPlay->Style().Opacity = playing && match->Turn == 0 ? 1.0f : 0.45f;
     btnPass->Style().Opacity = match->CanPass(0) ? 1.0f : 0.45f;
@@ -470,8 +472,7 @@ std::unique_ptr<ui::Element> TableScreen::SeatBadge(int seat, bool row) const
     if (match->Out[s]) {
         state = Tr("Dolli", "Out");
     } else {
-        state =
-            std::to_string(match->Hands[s].size()) + std::string(Tr(" letra", " cards"));
+        state = std::to_string(match->Hands[s].size()) + std::string(Tr(" letra", " cards"));
         if (match->Passed[s])
             state += Join({" · ", Tr("paso", "pass")});
     }
@@ -489,7 +490,8 @@ void TableScreen::RenderTable(bool animate)
     tableView->Sync(match->Pile, animate);
     tableView->SetTurn(match->Phase == GamePhase::Playing ? match->Turn : -1);
     for (int seat = 1; seat <= 3; ++seat)
-        tableView->SetHand(seat, static_cast<int>(match->Hands[static_cast<std::size_t>(seat)].size()));
+        tableView->SetHand(seat,
+                           static_cast<int>(match->Hands[static_cast<std::size_t>(seat)].size()));
 }
 
 void TableScreen::RenderHand()
@@ -587,12 +589,13 @@ void TableScreen::ShowOverlay()
     buttons->Style().Margin.Top = land ? 10.0f : 18.0f;
     const float h = land ? 44.0f : 52.0f;
     if (!over) {
-        buttons->Add(
-            UI::Btn(Tr("Vazhdo", "Continue"), h, UI::ButtonKind::Primary, [this] { driver.Continue(); }));
+        buttons->Add(UI::Btn(Tr("Vazhdo", "Continue"), h, UI::ButtonKind::Primary,
+                             [this] { driver.Continue(); }));
     } else {
-        buttons->Add(
-            UI::Btn(Tr("Luaj përsëri", "Play again"), h, UI::ButtonKind::Primary, [] { App::I().ShowTable(); }));
-        auto menu = UI::Btn(Tr("Menuja", "Menu"), h, UI::ButtonKind::Plain, [] { App::I().ShowMenu(); });
+        buttons->Add(UI::Btn(Tr("Luaj përsëri", "Play again"), h, UI::ButtonKind::Primary,
+                             [] { App::I().ShowTable(); }));
+        auto menu =
+            UI::Btn(Tr("Menuja", "Menu"), h, UI::ButtonKind::Plain, [] { App::I().ShowMenu(); });
         menu->Style().Margin.Top = 8.0f;
         buttons->Add(std::move(menu));
     }

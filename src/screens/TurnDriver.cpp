@@ -63,9 +63,15 @@ void TurnDriver::Deal()
     Next();
 }
 
-void TurnDriver::Resume() { Next(); }
+void TurnDriver::Resume()
+{
+    Next();
+}
 
-void TurnDriver::Stop() { running = false; }
+void TurnDriver::Stop()
+{
+    running = false;
+}
 
 std::optional<std::string> TurnDriver::Play(const std::vector<game::Card>& cards)
 {

@@ -27,7 +27,7 @@ enum class TurnEvent {
     Advanced,         // the computer made moves for every seat at once
     MatchWon,         // the match ended and paid its reward (before HandOver)
     MatchLost,
-    HandOver,         // the hand or the match is over: time for the results
+    HandOver, // the hand or the match is over: time for the results
 };
 
 // Owns the match and decides when it moves: the wait before each computer move, the

@@ -78,9 +78,12 @@ TEST_F(ScreensTest, TheBackKeyOnEveryScreen)
         std::optional<ScreenId> to; // none: the app ends
     };
     const Row rows[] = {
-        {ScreenId::Intro, ScreenId::Intro},       {ScreenId::FirstLanguage, ScreenId::FirstLanguage},
-        {ScreenId::Language, ScreenId::Settings}, {ScreenId::Settings, ScreenId::Menu},
-        {ScreenId::Shop, ScreenId::Menu},         {ScreenId::Table, ScreenId::Menu},
+        {ScreenId::Intro, ScreenId::Intro},
+        {ScreenId::FirstLanguage, ScreenId::FirstLanguage},
+        {ScreenId::Language, ScreenId::Settings},
+        {ScreenId::Settings, ScreenId::Menu},
+        {ScreenId::Shop, ScreenId::Menu},
+        {ScreenId::Table, ScreenId::Menu},
         {ScreenId::Menu, std::nullopt},
     };
     for (const Row& row : rows) {

@@ -37,7 +37,8 @@ class SettingsScreenTest : public ::testing::Test {
     SettingsScreenTest()
     {
         app::ScreenRegistry r;
-        r.Register(app::ScreenId::Settings, [] { return std::make_unique<screens::SettingsScreen>(); });
+        r.Register(app::ScreenId::Settings,
+                   [] { return std::make_unique<screens::SettingsScreen>(); });
         h = std::make_unique<AppHarness>(fakes.Makers(std::move(r)));
         Open();
     }

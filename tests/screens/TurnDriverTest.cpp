@@ -64,15 +64,15 @@ TEST(TurnDriver, AMatchPaysOnceWhenItEndsAndAResumeOnlyShowsTheResults)
     ASSERT_EQ(d.driver.Game()->Phase, GamePhase::GameOver);
     const bool won = d.driver.Game()->Winner == 0;
     EXPECT_EQ(d.Told(), (std::vector<TurnEvent>{TurnEvent::Advanced,
-                                                 won ? TurnEvent::MatchWon : TurnEvent::MatchLost,
-                                                 TurnEvent::HandOver}));
+                                                won ? TurnEvent::MatchWon : TurnEvent::MatchLost,
+                                                TurnEvent::HandOver}));
     EXPECT_EQ(d.driver.Reward(), won ? TurnDriver::WinReward : TurnDriver::LossReward);
     EXPECT_EQ(state::Settings::Points(), points + d.driver.Reward());
 
     d.driver.Resume();
     EXPECT_EQ(d.Told(), std::vector<TurnEvent>{TurnEvent::HandOver});
     EXPECT_EQ(state::Settings::Points(), points + d.driver.Reward());
-    EXPECT_FALSE(d.driver.Continue()); // no next hand after the last
+    EXPECT_FALSE(d.driver.Continue());          // no next hand after the last
     EXPECT_EQ(d.driver.Play({}), std::nullopt); // nobody's turn: ignored
     EXPECT_TRUE(d.Told().empty());
 }

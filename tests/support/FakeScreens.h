@@ -15,7 +15,10 @@
 
 namespace app {
 // Screen ids in test messages by their keys.
-inline void PrintTo(ScreenId id, std::ostream* os) { *os << Key(id); }
+inline void PrintTo(ScreenId id, std::ostream* os)
+{
+    *os << Key(id);
+}
 } // namespace app
 
 namespace testing_support {
@@ -49,7 +52,10 @@ struct FakeScreens {
         Fake(FakeScreens& o, app::ScreenId i) : owner(o), id(i), key(app::Key(i)) {}
 
         std::unique_ptr<ui::Element> Build() override { return owner.Page(key); }
-        void Shown(bool rebuilt) override { ++owner.built[key + (rebuilt ? ".rebuilt" : ".shown")]; }
+        void Shown(bool rebuilt) override
+        {
+            ++owner.built[key + (rebuilt ? ".rebuilt" : ".shown")];
+        }
         void Back() override { ++owner.built[key + ".back"]; }
         void Dispose() override { ++owner.built[key + ".dispose"]; }
         bool RebuildsOnTurn() const override { return id != app::ScreenId::Intro; }
@@ -60,7 +66,8 @@ struct FakeScreens {
     {
         ++built[key];
         auto page = app::UI::Page(app::UI::Felt, 20);
-        auto button = app::UI::Btn("go " + key, 48, app::UI::ButtonKind::Primary, [this, key] { ++built["tap " + key]; });
+        auto button = app::UI::Btn("go " + key, 48, app::UI::ButtonKind::Primary,
+                                   [this, key] { ++built["tap " + key]; });
         page->Add(std::move(button));
         return page;
     }
