@@ -276,6 +276,12 @@ TEST(FilePrefs, HostileFilesAndPathsKeepThePromise)
          Then::LeftAlone, 2450, true},
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
          Then::LeftAlone, 2450},
+        {"a link to a named pipe",
+         [](const fs::path& f) {
+             ASSERT_EQ(::mkfifo((f.parent_path() / "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", f);
+         },
+         Then::LeftAlone, 2450},
         {"a link that loops", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
          Then::LeftAlone, 2450},
         {"200 MB",
