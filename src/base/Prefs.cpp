@@ -364,11 +364,12 @@ class FileStorage final : public PrefsStorage {
         if (::lstat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return "could not be moved aside (it is no longer a regular file)";
         const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
-        fs::path aside;
+        fs::path aside = *target;
+        aside += ".bad-" + stamp;
         std::error_code error;
-        for (int n = 0; n == 0 || (fs::exists(aside, error) && n < 1000); ++n) {
+        for (int n = 1; fs::exists(aside, error) && n < 1000; ++n) {
             aside = *target;
-            aside += ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+            aside += ".bad-" + stamp + "-" + std::to_string(n);
         }
         fs::rename(*target, aside, error);
         if (error)
@@ -387,23 +388,21 @@ class FileStorage final : public PrefsStorage {
         const std::string tooLarge = "is larger than " + std::to_string(limit >> 20) + " MiB";
         if (static_cast<std::uint64_t>(st.st_size) > limit)
             return {Found::Unreadable, {}, tooLarge};
-        // The size may change while it is read: never more than the limit, and one byte.
-        Content got{Found::Text, std::string(limit + 1, '\0'), {}};
-        std::size_t done = 0;
-        while (done < got.Bytes.size()) {
-            const ssize_t n = ::read(fd, got.Bytes.data() + done, got.Bytes.size() - done);
+        // The file may grow while it is read: to the end, but never past the limit.
+        Content got{Found::Text, {}, {}};
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return {Found::Unreadable, {}, "cannot be read (" + Reason(errno) + ")"};
             if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
+                return got;
+            got.Bytes.append(chunk, static_cast<std::size_t>(n));
+            if (got.Bytes.size() > limit)
+                return {Found::Unreadable, {}, tooLarge};
         }
-        if (done > limit)
-            return {Found::Unreadable, {}, tooLarge};
-        got.Bytes.resize(done);
-        return got;
     }
 
     // One game per file. A lock that cannot be had at all (a folder we may not write) is
