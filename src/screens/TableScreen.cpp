@@ -3,7 +3,6 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "game/Bot.h"
-#include "gfx/SceneRenderer.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 
@@ -83,18 +82,6 @@ const base::Clock& AppFrameClock()
     return clock;
 }
 
-// One renderer for every table: its programs and shadow map are made with the first frame
-// that shows a table, while the GL context is current, and kept to the end of the process
-// like the context itself (deleting GL objects while the process exits, after the host has
-// let go of the context, upsets the driver's own teardown).
-gfx::SceneRenderer& Renderer()
-{
-    static gfx::SceneRenderer* renderer = new gfx::SceneRenderer;
-    if (!renderer->IsReady())
-        renderer->Init();
-    return *renderer;
-}
-
 } // namespace
 
 const base::Color TableScreen::AvatarColors[4] = {
@@ -103,12 +90,6 @@ const base::Color TableScreen::AvatarColors[4] = {
     base::Color::Bytes(122, 92, 58),
     base::Color::Bytes(110, 80, 140),
 };
-
-gfx::Scene& TableScreen::Scene()
-{
-    static gfx::Scene scene;
-    return scene;
-}
 
 // ---- life cycle ----------------------------------------------------------------------------
 
@@ -164,7 +145,7 @@ bool TableScreen::Animating() const
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
     if (t3)
-        Renderer().Draw(Scene(), widthPx, heightPx);
+        t3->Draw(widthPx, heightPx);
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -372,7 +353,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
         ArrangePortrait(*root, std::move(p));
 
     if (!t3)
-        t3 = table3d::Table3D::Create(Scene(), AppFrameClock());
+        t3 = table3d::Table3D::Create(AppFrameClock());
     else
         t3->Layout();
     return root;

@@ -53,10 +53,6 @@ class TableScreen : public app::LiveTable {
     // The 3D view, or null once disposed: read-only, for tests and tools.
     const table3d::Table3D* View() const { return t3.get(); }
 
-    // The scene every table's 3D view is built in and DrawScene draws. It outlives the
-    // screens, so the camera one table made is the next one's.
-    static gfx::Scene& Scene();
-
     // Seat colours of the avatars, index = seat.
     static const base::Color AvatarColors[4];
     // The automatic pass of a person without a legal play waits this long.

@@ -392,7 +392,6 @@ TEST(TableScreen, LeavingWhileAComputerSeatThinksMeansItsMoveNeverRuns)
         t.harness.Wait(5 * BotMs);
         const std::vector<art::Snd> played = t.Played();
         EXPECT_EQ(t.Count(played, art::Snd::Card) + t.Count(played, art::Snd::Pass), 0);
-        EXPECT_EQ(TableScreen::Scene().FindAll("Table3DRoot").size(), 0u); // the 3D view went too
     }
 }
 
@@ -434,7 +433,7 @@ TEST(TableScreen, ThreeDimensionalViewFollowsThePileTheTurnAndTheHands)
 
     t.harness.Wait(BotMs);
     ASSERT_EQ(view->Groups().size(), t.Game().Pile.size());
-    EXPECT_EQ(view->Groups().back().P, t.Game().Pile.back());
+    EXPECT_EQ(view->Groups().back().Entry, t.Game().Pile.back());
     EXPECT_EQ(view->Flights().size(), 1u); // the new play flies in
     EXPECT_EQ(view->TurnSeat(), t.Game().Turn);
     EXPECT_TRUE(t.Screen().Animating());
@@ -442,7 +441,7 @@ TEST(TableScreen, ThreeDimensionalViewFollowsThePileTheTurnAndTheHands)
     t.harness.Turn(Landscape[0], Landscape[1]); // the same view, fitted again
     EXPECT_EQ(t.Screen().View(), view);
     EXPECT_EQ(view->Groups().size(), t.Game().Pile.size());
-    EXPECT_EQ(TableScreen::Scene().FindAll("Table3DRoot").size(), 1u);
+    EXPECT_EQ(view->Scene().FindAll("Table3DRoot").size(), 1u);
 }
 
 // ---- hands and matches ---------------------------------------------------------------------
