@@ -24,10 +24,7 @@ struct PlayRef {
 
     int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
-    bool IsPrecious() const
-    {
-        return Type == ComboType::Quad || (Cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
-    }
+    bool IsPrecious() const { return game::IsPrecious(Type, Cards); }
     // The cards in the order the play lists them.
     ComboCards InOrder() const;
     std::vector<Card> CardList() const { return InOrder().ToVector(); }
@@ -135,11 +132,10 @@ void Rules::ForEachPlay(CardSet hand, Visit&& visit)
         visit(PlayRef{ComboType::Single, Card::JokerBW.Rank(), Bit(Card::JokerBW), 1, 0});
     if (hand & Bit(Card::JokerColor))
         visit(PlayRef{ComboType::Single, Card::JokerColor.Rank(), Bit(Card::JokerColor), 1, 0});
-    // 3. Straights: every run of five or more occupied slots, by start slot then length.
-    // The run from slot 1 stops before slot 14, which holds the same ace again.
-    const unsigned slots = detail::StraightSlots(hand);
-    // The start slots of five occupied slots in a row. From slot 1 the run stops before
+    // 3. Straights: every run of five or more occupied slots, by start slot then length,
+    // walked only from the slots that begin five in a row. The run from slot 1 stops before
     // slot 14, which holds the same ace again.
+    const unsigned slots = detail::StraightSlots(hand);
     const unsigned fives = slots & (slots >> 1) & (slots >> 2) & (slots >> 3) & (slots >> 4);
     for (unsigned starts = fives; starts; starts &= starts - 1) {
         const int start = std::countr_zero(starts);
