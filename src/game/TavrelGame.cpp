@@ -36,9 +36,22 @@ std::string Says(std::string name, std::string_view sq, std::string_view en)
 
 } // namespace
 
-TavrelGame::TavrelGame() : rng(Random::FromEntropy()) {}
+TavrelGame::TavrelGame() : TavrelGame(Random::FromEntropy()) {}
 
-TavrelGame::TavrelGame(std::uint64_t seed) : rng(seed) {}
+TavrelGame::TavrelGame(std::uint64_t seed) : TavrelGame(Random(seed)) {}
+
+// Room for everything a match holds at its largest, so that its moves and deals never
+// allocate: hands and the deal's record, the places, the pile and its spare entries.
+TavrelGame::TavrelGame(Random source) : rng(source)
+{
+    for (std::size_t seat = 0; seat < N; ++seat) {
+        Hands[seat].reserve(MaxHand);
+        Dealt[seat].reserve(MaxHand);
+    }
+    Order.reserve(N);
+    Pile.reserve(MaxPile + 1);
+    spare.reserve(MaxPile + 1);
+}
 
 std::string TavrelGame::Name(int seat) const
 {
@@ -96,7 +109,6 @@ void TavrelGame::Deal()
     for (std::size_t seat = 0; seat < N; ++seat) {
         std::vector<Card>& hand = Hands[seat];
         hand.clear();
-        hand.reserve(16);
         for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
             hand.push_back(Lowest(rest));
     }
