@@ -142,9 +142,11 @@ void KeptFrame::ReleaseSamples()
     samples = 0;
 }
 
-void KeptFrame::BindForDrawing()
+void KeptFrame::BindForDrawing(bool wantSamples)
 {
-    if (multisampled == 0 && askedSamples >= 2 && !samplesFailed)
+    if (!wantSamples)
+        ReleaseSamples();
+    else if (multisampled == 0 && askedSamples >= 2 && !samplesFailed)
         MakeSamples();
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled != 0 ? multisampled : resolved);
     glViewport(0, 0, width, height);

@@ -24,11 +24,10 @@ class KeptFrame {
     // or none. Throws GlError when the resolved picture cannot be made.
     bool Resize(int width, int height, int samples);
 
-    // Makes the drawing buffers the target, viewport the whole frame: the multisampled ones,
-    // made again if they were let go.
-    void BindForDrawing();
-    // Lets go of the multisampled buffers (the resolved picture stays). They are four times
-    // the picture's memory at four samples, and only needed while the scene is drawn again.
+    // Makes the drawing buffers the target, viewport the whole frame: the multisampled ones
+    // (made if there are none) or the resolved picture itself.
+    void BindForDrawing(bool multisampled);
+    // Lets go of the multisampled buffers (the resolved picture stays).
     void ReleaseSamples();
     // After drawing: the multisampled buffers resolved into the textures. Leaves the
     // drawing buffers bound for reading.

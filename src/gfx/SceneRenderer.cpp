@@ -349,14 +349,19 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
         DrawScene(scene, true);
         keptKey.clear();
     } else {
-        const bool resized = kept.Resize(view.Width, view.Height, askedSamples);
-        if (resized || sceneKey != keptKey) {
-            kept.BindForDrawing();
+        // A scene that moves is drawn with one sample a pixel, which costs a software
+        // rasteriser a third as much; the first frame in which it stands still draws it
+        // once more, multisampled, and that smooth picture is what is kept.
+        const bool changed = kept.Resize(view.Width, view.Height, askedSamples) ||
+                             sceneKey != keptKey;
+        const bool settling = !changed && askedSamples > 1 && !keptSmooth;
+        if (changed || settling) {
+            kept.BindForDrawing(settling);
             DrawScene(scene, false);
             kept.Resolve();
+            kept.ReleaseSamples(); // four times the picture's memory, needed only for this
             keptKey = sceneKey;
-        } else {
-            kept.ReleaseSamples(); // the scene rests: only drawing it again needs them
+            keptSmooth = settling;
         }
         kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y);
         glViewport(view.X, view.Y, view.Width, view.Height);

@@ -39,8 +39,9 @@ class SceneRenderer {
     // nothing. Throws GlError if used before Init.
     void Draw(const Scene& scene, int screenWidth, int screenHeight);
 
-    // Samples per pixel of the kept picture (0, the default: none, so that renders are the
-    // same on every run and driver). Takes effect with the next Draw.
+    // Samples per pixel of the kept picture once the scene stands still (0, the default:
+    // none, so that renders are the same on every run and driver; a moving scene is drawn
+    // with one). Takes effect with the next Draw.
     void SetSamples(int samples) { askedSamples = samples; }
     // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
@@ -139,6 +140,7 @@ class SceneRenderer {
 
     KeptFrame kept;
     int askedSamples = 0;
+    bool keptSmooth = false; // the kept picture was drawn multisampled
     // What the shadow map and the kept picture show, as bytes: a frame whose keys equal
     // these draws neither again.
     std::vector<std::uint8_t> shadowKey, sceneKey, drawnShadowKey, keptKey;
