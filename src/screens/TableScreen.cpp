@@ -54,11 +54,11 @@ struct ComputerMoveResult {
     bool Applied = false;   // the match took a move
 };
 
-ComputerMoveResult MoveFor(game::TavrelGame& g)
+ComputerMoveResult MoveFor(game::TavrelGame& g, game::Random& botRng)
 {
     const int seat = g.Turn;
     ComputerMoveResult result;
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat);
+    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat, botRng);
     result.ChosePlay = choice.has_value();
     std::optional<std::string> refusal = choice ? g.Play(seat, *choice) : g.Pass(seat);
     if (refusal) {
@@ -101,9 +101,10 @@ void TableScreen::Begin()
 {
     if (seed) {
         g = std::make_unique<game::TavrelGame>(*seed);
-        game::Bot::Seed(*seed);
+        botRng = game::Random(*seed);
     } else {
         g = std::make_unique<game::TavrelGame>();
+        botRng = game::Random::FromEntropy();
     }
     g->StartGame();
     rewarded = false;
@@ -410,7 +411,7 @@ void TableScreen::PayReward()
 
 void TableScreen::ComputerMove()
 {
-    const ComputerMoveResult move = MoveFor(*g);
+    const ComputerMoveResult move = MoveFor(*g, botRng);
     art::Sfx::Play(move.ChosePlay ? art::Snd::Card : art::Snd::Pass);
     Render();
     Next();
@@ -418,7 +419,11 @@ void TableScreen::ComputerMove()
 
 void TableScreen::AutoPass()
 {
-    g->Pass(0);
+    if (std::optional<std::string> refusal = g->Pass(0)) {
+        status->SetText(*refusal);
+        status->Style().TextColor = RefusalColor;
+        return;
+    }
     Render();
     Next();
 }
@@ -433,7 +438,7 @@ int TableScreen::AdvanceMoves(int moves)
             g->StartNextHand();
             continue;
         }
-        if (!MoveFor(*g).Applied)
+        if (!MoveFor(*g, botRng).Applied)
             break;
         ++made;
     }
@@ -471,7 +476,12 @@ void TableScreen::OnPass()
 {
     if (!Live() || !g->CanPass(0))
         return;
-    g->Pass(0);
+    if (std::optional<std::string> refusal = g->Pass(0)) {
+        art::Sfx::Play(art::Snd::Error);
+        status->SetText(*refusal);
+        status->Style().TextColor = RefusalColor;
+        return;
+    }
     art::Sfx::Play(art::Snd::Pass);
     sel.clear();
     Render();
@@ -494,8 +504,8 @@ void TableScreen::OnContinue()
     g->StartNextHand();
     sel.clear();
     Render();
-    if (!g->ExchangeNote.empty())
-        status->SetText(g->ExchangeNote);
+    if (const std::string note = g->ExchangeNote(); !note.empty())
+        status->SetText(note);
     Next();
 }
 
@@ -519,7 +529,7 @@ void TableScreen::Render()
     RenderTable(true);
     RenderHand();
 
-    status->SetText(g->Message);
+    status->SetText(g->Message());
     status->Style().TextColor = UI::Muted;
 
     const bool playing = g->Phase == GamePhase::Playing;

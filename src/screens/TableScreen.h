@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "game/Random.h"
 #include "game/TavrelGame.h"
 #include "gfx/Scene.h"
 #include "table3d/Table3D.h"
@@ -93,6 +94,7 @@ class TableScreen : public app::LiveTable {
     ui::Label* subtitle = nullptr;
 
     std::unique_ptr<game::TavrelGame> g;
+    game::Random botRng{0}; // the computer seats' choices; seeded with the match in Begin
     std::set<int> sel;
     bool alive = true;
     std::uint32_t gen = 0;

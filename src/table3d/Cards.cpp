@@ -92,7 +92,7 @@ void Table3D::Sync(const Pile& pile, bool animate)
 
 void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate)
 {
-    const std::vector<game::Card>& cards = p->Combo.Cards;
+    const game::ComboCards& cards = p->Combo.Cards;
     const int n = static_cast<int>(cards.size());
     gfx::NodeRef grp = scene.Create("grp", root);
 

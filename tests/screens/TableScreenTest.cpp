@@ -116,7 +116,7 @@ struct Table {
         if (harness.Shows("Continue")) {
             harness.Tap("Continue");
         } else if (PersonsTurn()) {
-            if (auto choice = game::Bot::Choose(Game(), 0)) {
+            if (auto choice = game::Bot::Choose(Game(), 0, personRng)) {
                 Select(*choice);
                 harness.Tap("Play");
             } else {
@@ -166,6 +166,7 @@ struct Table {
 
     FakeScreens fakes;
     std::optional<std::uint64_t> seed;
+    game::Random personRng{1}; // the simple player's ties
     AppHarness harness;
 };
 
@@ -474,8 +475,8 @@ TEST(TableScreen, EndOfHandPanelListsThePlacesAndContinueShowsTheExchange)
     ASSERT_TRUE(t.harness.Tap("Continue"));
     EXPECT_FALSE(t.harness.Shows("Hand over"));
     EXPECT_EQ(t.Game().Phase, GamePhase::Playing);
-    ASSERT_FALSE(t.Game().ExchangeNote.empty());
-    EXPECT_EQ(t.Text("status"), t.Game().ExchangeNote);
+    ASSERT_FALSE(t.Game().ExchangeNote().empty());
+    EXPECT_EQ(t.Text("status"), t.Game().ExchangeNote());
     EXPECT_TRUE(t.harness.Shows("Hand 2 · target 21 pts"));
     EXPECT_TRUE(t.Played().empty()); // a hand that ends without ending the match is silent
 }
