@@ -387,3 +387,57 @@ TEST(UiPainter, PictureDrawnSmallReadsItsMipmaps)
         for (int x = 6; x < 11; ++x)
             ExpectColor(f, x, y, {128, 128, 128, 255}, 3);
 }
+
+namespace {
+
+// A font that has glyphs only below U+0100; every other character rasterises to its one
+// missing-glyph box, as a real face draws .notdef.
+class FewGlyphsFont final : public ui::Font {
+  public:
+    ui::FontMetrics Metrics(ui::FontFace, float size) const override
+    {
+        return {size, size / 4, size * 1.25f};
+    }
+    float Advance(ui::FontFace, char32_t, float size) const override { return size / 2; }
+    float Kerning(ui::FontFace, char32_t, char32_t, float) const override { return 0; }
+    ui::GlyphBitmap Rasterize(ui::FontFace, char32_t cp, int pixelSize) const override
+    {
+        ui::GlyphBitmap g;
+        g.Width = pixelSize / 2;
+        g.Height = pixelSize;
+        g.Top = pixelSize;
+        g.Advance = static_cast<float>(pixelSize) / 2;
+        g.Coverage.assign(static_cast<std::size_t>(g.Width * g.Height), 0);
+        const bool missing = cp >= 0x100;
+        for (int y = 0; y < g.Height; ++y)
+            for (int x = 0; x < g.Width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == g.Width - 1 || y == g.Height - 1;
+                const bool mark = y * g.Width + x == static_cast<int>(cp); // one dot each
+                g.Coverage[static_cast<std::size_t>(y * g.Width + x)] =
+                    (missing ? edge : mark) ? 255 : 0;
+            }
+        return g;
+    }
+};
+
+} // namespace
+
+TEST(GlyphAtlas, CharactersTheFontLacksShareOneMask)
+{
+    FewGlyphsFont font;
+    gfx::GlyphAtlas atlas(font, 256, 4096);
+    // Random typing: thousands of characters the font has no glyph for.
+    for (char32_t cp = 0x3000; cp < 0x3000 + 5000; ++cp)
+        ASSERT_TRUE(atlas.Find(ui::FontFace::Regular, cp, 40));
+    EXPECT_EQ(atlas.MaskCount(), 1u);
+    EXPECT_EQ(atlas.Size(), 256); // it never grew
+    const auto box = *atlas.Find(ui::FontFace::Regular, 0x4444, 40);
+    const auto other = *atlas.Find(ui::FontFace::Bold, 0x5555, 40);
+    EXPECT_EQ(box.X, other.X);
+    EXPECT_EQ(box.Y, other.Y);
+
+    // Glyphs the font has keep masks of their own.
+    for (char32_t cp = U'a'; cp <= U'z'; ++cp)
+        atlas.Find(ui::FontFace::Regular, cp, 40);
+    EXPECT_EQ(atlas.MaskCount(), 1u + 26u);
+}
