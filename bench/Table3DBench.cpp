@@ -9,6 +9,7 @@
 
 #include "base/Device.h"
 #include "base/Prefs.h"
+#include "gfx/SceneImage.h"
 #include "gfx/SceneRenderer.h"
 #include "table3d/GlTextures.h"
 
@@ -70,8 +71,10 @@ void Count(benchmark::State& state, const FullTable& t)
     state.counters["draw_calls"] = stats.IssuedDrawCalls;
     state.counters["shadow_drawn"] = stats.ShadowRedrawn;
     state.counters["table_drawn"] = stats.SceneRedrawn;
-    state.counters["gl_buffers_MiB"] =
-        static_cast<double>(t.table->Renderer()->BufferBytes()) / (1024.0 * 1024.0);
+    constexpr double MiB = 1024.0 * 1024.0;
+    state.counters["shadow_and_kept_MiB"] =
+        static_cast<double>(t.table->Renderer()->BufferBytes()) / MiB;
+    state.counters["card_arrays_MiB"] = static_cast<double>(gfx::SceneImage::ArrayBytes()) / MiB;
 }
 
 // A frame with a card in flight: the update, the shadow map, the lit table (multisampled, as
