@@ -414,17 +414,20 @@ void SceneRenderer::UseLit(const Scene& scene, sceneshader::LitProgram program)
     glUniform2i(litUniforms[i].KeptOrigin, view.X, view.Y);
 }
 
-// Cut-out batches with the program that drops texels, the others with `solid`.
+// Cut-out batches with the program that drops texels, the others with `solid` (the overlay
+// program, which drops them too, draws every batch).
 void SceneRenderer::DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
                                    sceneshader::LitProgram solid)
 {
+    auto programOf = [solid](const Batch& batch) {
+        return batch.Kind == Shading::Cutout && solid != sceneshader::LitProgram::Overlay
+                   ? sceneshader::LitProgram::CutOut
+                   : solid;
+    };
     for (std::size_t b = 0; b < list.size();) {
-        const auto program =
-            list[b].Kind == Shading::Cutout ? sceneshader::LitProgram::CutOut : solid;
+        const sceneshader::LitProgram program = programOf(list[b]);
         std::size_t end = b;
-        while (end < list.size() &&
-               (list[end].Kind == Shading::Cutout ? sceneshader::LitProgram::CutOut : solid) ==
-                   program)
+        while (end < list.size() && programOf(list[end]) == program)
             ++end;
         UseLit(scene, program);
         const LitUniforms& u = litUniforms[static_cast<std::size_t>(program)];

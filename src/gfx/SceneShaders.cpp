@@ -149,6 +149,9 @@ void main()
 #if CUT_OUT
     if (albedo.a < 0.5)
         discard;
+#elif OVERLAY
+    if (uKind == 1 && albedo.a < 0.5)
+        discard;
 #endif
     if (uKind == 3) {
         fragColor = vec4(albedo.rgb, 1.0);
