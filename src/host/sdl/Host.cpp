@@ -88,6 +88,7 @@ class Host::Input {
             frame.Closing();
             return false;
         case SDL_WINDOWEVENT:
+            host.window->Noticed(e);
             WindowEvent(e.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -117,8 +118,7 @@ class Host::Input {
             frame.TextInput(e.text.text);
             break;
         case SDL_KEYDOWN:
-            Key(e.key);
-            break;
+            return Key(e.key);
         default:
             break;
         }
@@ -196,13 +196,27 @@ class Host::Input {
         }
     }
 
-    // A key that went down: the back key first, then the keys a text field edits with.
-    void Key(const SDL_KeyboardEvent& key)
+    // A key that went down; false when it ends the app. The window's own shortcuts come
+    // first, as they mean the same on every screen; then the back key; then what the screen
+    // does with keys: the editing keys of a focused text field.
+    bool Key(const SDL_KeyboardEvent& key)
     {
+        const SDL_Keycode sym = key.keysym.sym;
+        const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0, alt = (key.keysym.mod & KMOD_ALT) != 0;
+        if (sym == SDLK_q && ctrl) {
+            frame.Closing(); // as closing the window: everything is saved on the way out
+            return false;
+        }
+        if (key.repeat == 0 &&
+            (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))) {
+            host.window->ToggleFullscreen();
+            return true;
+        }
         if (IsBackKey(key))
             frame.Back();
-        else if (auto edit = EditKeyOf(key.keysym.sym))
+        else if (auto edit = EditKeyOf(sym))
             frame.Key(*edit);
+        return true;
     }
 
     void Pointer(bool down, float x, float y)
@@ -366,6 +380,7 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
     }
     // The last frame is complete before the run reports back (start-up is measured to here).
     glFinish();
+    window->Remember();
     base::Preferences().Flush();
 
     if (limits.Screenshot) {
