@@ -1,5 +1,6 @@
 #include "host/sdl/Host.h"
 
+#include "art/Icon.h"
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "font/FreeTypeFont.h"
@@ -10,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -316,6 +318,21 @@ void Host::Present()
     presentedMs = clock.NowMs();
 }
 
+// The window's icon is painted by code, some milliseconds of it: on another thread while the
+// first frames are made, so that the window shows no later for it. It is put on the window
+// once painted, or before the loop first sleeps (`waiting`), when nothing else is to be done.
+void Host::ShowIcon(bool waiting)
+{
+    if (iconSet || window->Target() != Surface::Desktop)
+        return;
+    if (!icon.valid())
+        icon = std::async(std::launch::async, [] { return art::Icon(64); });
+    if (!waiting && icon.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    window->SetIcon(icon.get());
+    iconSet = true;
+}
+
 std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
 {
     stats = {};
@@ -333,6 +350,7 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
                 idle = last ? last->IdleMs(clock.NowMs()) : 0.0;
             if (mayWait && idle != 0.0) {
                 // Nothing moves: sleep until input, the next action or the sound device's rest.
+                ShowIcon(true);
                 ++stats.Waits;
                 if (auto rest = sound.RestDueMs())
                     idle = std::max(0.0, std::min(idle.value_or(*rest), *rest - clock.NowMs()));
@@ -367,6 +385,8 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
             Input::SyncTextInput(report.WantsTextInput);
             if (!target)
                 Present();
+            if (mayWait)
+                ShowIcon(false); // an interactive run's: a run of so many frames is a tool's
             ++stats.Frames;
             stats.LastPaint = report.Paint;
             if (report.Quit)

@@ -1,6 +1,7 @@
 #include "host/sdl/Window.h"
 
 #include "base/Prefs.h"
+#include "ui/Image.h"
 
 #include <SDL.h>
 
@@ -210,6 +211,18 @@ PixelSize Window::WindowSize() const
     PixelSize s;
     SDL_GetWindowSize(window, &s.Width, &s.Height);
     return s;
+}
+
+void Window::SetIcon(const ui::Image& icon)
+{
+    // SDL copies the pixels; the surface only lends them for the call.
+    auto* pixels = const_cast<std::uint8_t*>(icon.Pixels().data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, icon.Width(), icon.Height(), 32, icon.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 bool Window::Fullscreen() const

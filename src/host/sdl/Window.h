@@ -13,6 +13,9 @@ union SDL_Event;
 namespace base {
 class Prefs;
 }
+namespace ui {
+class Image;
+}
 
 namespace host {
 
@@ -69,6 +72,9 @@ class Window {
 
     // Shows the frame drawn into the default framebuffer.
     void Present();
+
+    // The picture the desktop shows for the window (its task bar, its switcher).
+    void SetIcon(const ui::Image& icon);
 
     // Fills the desktop, or goes back to the window it was.
     void ToggleFullscreen();
