@@ -122,8 +122,10 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndTheOffScreenToolsStillRun)
 TEST(CommandLine, TheWindowReopensWhereAndAsThePlayerLeftIt)
 {
     // A desktop window (a display is named) on SDL's off-screen driver, whose one display is
-    // 1024 x 768.
-    const std::string desktop = "DISPLAY=:99 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    // 1024 x 768. Named as Wayland's: a named X display sends D-Bus looking for its session
+    // bus through that display, which leaves allocations behind when there is none.
+    const std::string desktop = "env -u DISPLAY WAYLAND_DISPLAY=tavrel-test-none "
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
     TempFolder folder;
     fs::path file = folder.Path / "prefs.json";
     std::string prefs = " --prefs " + file.string();
