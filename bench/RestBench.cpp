@@ -117,8 +117,8 @@ class Counted final : public host::Content {
 }
 
 struct Counters {
-    double CpuSeconds = 0;    // user and system time of every thread, ended ones included
-    long Voluntary = 0;       // context switches of the threads alive now
+    double CpuSeconds = 0; // user and system time of every thread, ended ones included
+    long Voluntary = 0;    // context switches of the threads alive now
     long Involuntary = 0;
     int Threads = 0;
 };
@@ -162,8 +162,8 @@ Counters Read(pid_t pid)
 
 int Measure(Scene scene, double seconds)
 {
-    auto* shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
-                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    auto* shared = static_cast<Shared*>(
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) {
         std::perror("rest_bench");
         return 1;

@@ -370,7 +370,7 @@ TEST_F(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
 
     EXPECT_EQ(TheWaits().Timeouts.size(), 1u);
     EXPECT_EQ(TheHost().LastRun().Waits, 1);
-    EXPECT_EQ(TheHost().LastRun().Frames, 2); // the first, and the one that ran the action
+    EXPECT_EQ(TheHost().LastRun().Frames, 2);  // the first, and the one that ran the action
     EXPECT_NEAR(TheClock().NowMs(), dueAt, 1); // waits are whole milliseconds
 }
 

@@ -164,8 +164,8 @@ TEST(WindowPlacement, ComesBackAsStoredAndAnUnusableOneIsNone)
         int Value;
     };
     // Sizes no window can have, as a damaged or hand-edited file may hold.
-    for (Case bad : {Case{"window.width", 0}, Case{"window.height", -5}, Case{"window.width", 100000},
-                     Case{"window.height", 159}}) {
+    for (Case bad : {Case{"window.width", 0}, Case{"window.height", -5},
+                     Case{"window.width", 100000}, Case{"window.height", 159}}) {
         base::MemoryPrefs edited;
         host::StorePlacement(edited, left);
         edited.SetInt(bad.Key, bad.Value);

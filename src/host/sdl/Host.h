@@ -20,7 +20,7 @@ union SDL_Event;
 namespace ui {
 class Font;
 class Image;
-}
+} // namespace ui
 
 namespace host {
 

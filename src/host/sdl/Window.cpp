@@ -139,7 +139,7 @@ Window::Window(const WindowOptions& options)
     remember = remember && !sized; // a size given for this run is not the player's choice
     PixelSize size = options.Size;
     if (!sized)
-        size = left                                    ? left->Size
+        size = left                                 ? left->Size
                : options.Target == Surface::Desktop ? FirstWindowSize()
                                                     : PixelSize{PhoneWidth, PhoneHeight};
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -246,8 +246,8 @@ void Window::ToggleFullscreen()
 void Window::KeepWindowedPlace()
 {
     // A maximised or fullscreen window's size is the screen's, not one the player chose.
-    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
-                                      SDL_WINDOW_MINIMIZED))
+    if (SDL_GetWindowFlags(window) &
+        (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;
     SDL_GetWindowPosition(window, &windowed.X, &windowed.Y);
     windowed.Size = WindowSize();

@@ -34,8 +34,8 @@ enum class Surface {
 
 // Where a desktop window was and how it was shown, kept between runs in the preferences.
 struct Placement {
-    int X = 0, Y = 0;   // top left corner on the desktop, in window coordinates
-    PixelSize Size;     // while not fullscreen
+    int X = 0, Y = 0; // top left corner on the desktop, in window coordinates
+    PixelSize Size;   // while not fullscreen
     bool Fullscreen = false;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
