@@ -314,8 +314,10 @@ void Host::Present()
             waits.Sleep(early);
         }
     }
-    window->Present();
+    // Counted from when the swap is asked for: a swap that takes its time (copying the frame
+    // to an X server) is part of the period, not added to it.
     presentedMs = clock.NowMs();
+    window->Present();
 }
 
 // The window's icon is painted by code, some milliseconds of it: on another thread while the
