@@ -7,14 +7,16 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 #include "monkey/Monkey.h"
 #include "host/Options.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -124,17 +126,23 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto& options = std::get<host::Options>(parsed);
-    if (options.ShowHelp) {
-        std::fputs(host::UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.ShowVersion) {
-        std::puts(host::VersionText().c_str());
+    if (options.ShowHelp || options.ShowVersion) {
+        // Checked through close: output into a full disk or a closed pipe is a failure.
+        const std::string text =
+            options.ShowHelp ? host::UsageText() : host::VersionText() + "\n";
+        errno = 0;
+        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ||
+            std::fclose(stdout) != 0) {
+            std::fprintf(stderr, "tavrel: cannot write to standard output: %s\n",
+                         std::strerror(errno ? errno : EIO));
+            return 1;
+        }
         return 0;
     }
     try {
-        if (options.ExportArt) {
-            if (auto error = art::ExportArt(*options.ExportArt)) {
+        if (options.ExportArt || options.ExportIcon) {
+            if (auto error = options.ExportArt ? art::ExportArt(*options.ExportArt)
+                                               : art::ExportIcons(*options.ExportIcon)) {
                 std::fprintf(stderr, "tavrel: %s\n", error->c_str());
                 return 1;
             }

@@ -155,7 +155,7 @@ std::string TypedText(game::Random& rng)
 } // namespace
 
 EventSource::EventSource(host::Host& h, base::ManualClock& c, std::uint64_t seed)
-    : host(h), clock(c), rng(seed)
+    : host(h), clock(c), rng(seed), botRng(seed)
 {
     window = SDL_GetWindowID(host.Win().Sdl());
     SDL_SetWindowSize(host.Win().Sdl(), Shapes[0].Width, Shapes[0].Height);
@@ -269,7 +269,7 @@ void EventSource::Think()
     const game::TavrelGame* g = PersonToMove();
     if (!g)
         return Tap(true, false);
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(*g, 0);
+    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(*g, 0, botRng);
     std::set<int> wanted;
     for (game::Card card : choice.value_or(std::vector<game::Card>{}))
         wanted.insert(card.Id());

@@ -8,7 +8,7 @@
 #include "game/Random.h"
 #include "game/TavrelGame.h"
 #include "host/AppContent.h"
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 #include "ui/Element.h"
 #include "ui/Panel.h"
 
@@ -49,6 +49,7 @@ class EventSource {
     host::Host& host;
     base::ManualClock& clock;
     game::Random rng;
+    game::Random botRng; // the person's considered plays
     std::uint32_t window = 0;
     std::string doing = "the first boot";
     // The app the event under way acts on (it is booted again after it quits).

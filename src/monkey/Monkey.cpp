@@ -6,7 +6,6 @@
 #include "art/CardTex.h"
 #include "base/Clock.h"
 #include "base/Prefs.h"
-#include "game/Bot.h"
 #include "host/AppContent.h"
 #include "monkey/Checks.h"
 #include "monkey/Events.h"
@@ -39,7 +38,6 @@ class Monkey {
         : host(h), options(o), log(purchases), events(h, clock, o.Seed),
           tableSeeds(o.Seed ^ 0x7ab1e5eedULL)
     {
-        game::Bot::Seed(o.Seed);
         const char* trace = std::getenv("TAVREL_MONKEY_TRACE");
         tracing = trace && *trace && std::string_view(trace) != "0";
     }
@@ -198,6 +196,8 @@ class Monkey {
     {
         try {
             action();
+        } catch (const base::PrefsInUse&) {
+            throw; // another game holds the file: no fault of the app, and the run ends as a game would
         } catch (const std::exception& e) {
             Fail(std::string("the app threw: ") + e.what());
         }

@@ -32,16 +32,20 @@ struct Summary {
 // stands right after the event. Events are only built when somebody listens.
 using Listener = std::function<void(const nlohmann::ordered_json& event, const game::TavrelGame& match)>;
 
+// One line of a transcript file, without its line break: the event as compact JSON, with
+// any invalid UTF-8 replaced rather than thrown on.
+std::string TranscriptLine(const nlohmann::ordered_json& event);
+
 // Plays the matches in the language in force.
 Summary Run(const Options& options, const Listener& listener = {});
 
 // One computer move, exactly as the table screen makes it: the bot's choice, and when that
 // is refused, the seat's lowest card (3♠ while it must be played) as a single. Returns the
-// cards played (empty for a pass) and whether the match took the move.
+// cards played in the play's order (empty for a pass) and whether the match took the move.
 struct Move {
-    std::vector<game::Card> Cards;
+    game::ComboCards Cards;
     bool Applied = false;
 };
-Move ComputerMove(game::TavrelGame& match);
+Move ComputerMove(game::TavrelGame& match, game::Random& botRng);
 
 } // namespace sim

@@ -1,6 +1,8 @@
 // The window and its OpenGL ES 3.0 context, on a desktop or off screen.
 #pragma once
 
+#include "host/PixelSize.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -13,12 +15,6 @@ namespace host {
 class HostError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-// A size in pixels or window coordinates.
-struct PixelSize {
-    int Width = 0, Height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
 // Where frames go.
@@ -55,6 +51,11 @@ class Window {
     PixelSize DrawableSize() const;
     // The size in window coordinates, the unit of mouse positions.
     PixelSize WindowSize() const;
+
+    // The display's refresh rate, 60 when it does not say.
+    int RefreshHz() const;
+    // Whether the window is on screen: neither hidden nor minimised.
+    bool Shown() const;
 
     Surface Target() const { return target; }
     SDL_Window* Sdl() const { return window; }
