@@ -246,26 +246,24 @@ void FlexLayout::ResolveItemBox(FlexItem& item)
     const Style& s = *item.St;
     // One axis: margins, border and padding (their percentages are of the container's inner
     // width, on all sides), then the size and its limits against that axis's base.
-    auto axis = [&](Length marginStart, Length marginEnd, float borders, Length padStart,
-                    Length padEnd, Length size, Length min, Length max, std::optional<float> base) {
-        auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
+    auto axis = [&](Length marginStart, Length marginEnd, float borderPadding, Length size,
+                    Length min, Length max, std::optional<float> base) {
         FlexItem::Axis a;
         a.MarginStart = marginStart.Resolve(innerW).value_or(0);
         a.MarginEnd = marginEnd.Resolve(innerW).value_or(0);
         a.AutoStart = marginStart.IsAuto();
         a.AutoEnd = marginEnd.IsAuto();
-        a.BorderPadding = borders + pad(padStart) + pad(padEnd);
+        a.BorderPadding = borderPadding;
         a.Min = std::max(min.Resolve(base).value_or(0), a.BorderPadding);
         a.Max = max.Resolve(base).value_or(Infinity);
         a.Definite = size.Resolve(base);
         return a;
     };
     FlexItem::Axis horizontal =
-        axis(s.Margin.Left, s.Margin.Right, s.BorderWidth.Left + s.BorderWidth.Right,
-             s.Padding.Left, s.Padding.Right, WidthOf(*item.El), s.MinWidth, s.MaxWidth, innerW);
-    FlexItem::Axis vertical =
-        axis(s.Margin.Top, s.Margin.Bottom, s.BorderWidth.Top + s.BorderWidth.Bottom, s.Padding.Top,
-             s.Padding.Bottom, s.Height, s.MinHeight, s.MaxHeight, pctBaseH);
+        axis(s.Margin.Left, s.Margin.Right, HorizontalBorderPadding(s, innerW), WidthOf(*item.El),
+             s.MinWidth, s.MaxWidth, innerW);
+    FlexItem::Axis vertical = axis(s.Margin.Top, s.Margin.Bottom, VerticalBorderPadding(s, innerW),
+                                   s.Height, s.MinHeight, s.MaxHeight, pctBaseH);
     item.Main = isRow ? horizontal : vertical;
     item.Cross = isRow ? vertical : horizontal;
     if (isReverse) {
