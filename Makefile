@@ -6,11 +6,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests, benchmarks and CI have no display and no sound card: SDL must use its offscreen
 # video and dummy audio drivers there, or it picks drivers that fail. In tests Mesa's software
 # rasteriser also gets a fixed number of threads (as tests/CMakeLists.txt's
-# TAVREL_HEADLESS_ENV, which CTest applies itself), so a test costs the same on every machine
-# and no rasteriser thread comes or goes while LeakSanitizer stops the world at exit.
+# TAVREL_HEADLESS_ENV, which CTest applies itself), so a test costs the same on every machine.
 HEADLESS = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 TEST_ENV = $(HEADLESS) LP_NUM_THREADS=2
-SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# intercept_tls_get_addr=0: see TAVREL_HEADLESS_ENV in tests/CMakeLists.txt.
+SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+    UBSAN_OPTIONS=print_stacktrace=1
 
 # The quick tiers of CTest labels, seconds in all; the monkey's runs and the brief fuzz run
 # take minutes. `make test` runs every tier.
