@@ -1,0 +1,359 @@
+#include "host/web/WebHost.h"
+
+#include "base/Device.h"
+#include "base/Prefs.h"
+#include "gfx/Framebuffer.h"
+#include "gfx/Gl.h"
+#include "host/web/WebSound.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr const char* Canvas = "#canvas";
+
+// The safe area in CSS pixels, from a hidden element of the page padded by
+// env(safe-area-inset-*); all zero where the browser has no such insets.
+EM_JS(int, tavrel_safe_inset, (int side), {
+    var probe = document.getElementById("safe-area");
+    if (!probe)
+        return 0;
+    var style = getComputedStyle(probe);
+    var value = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
+    return Math.round((parseFloat(value) || 0) * (window.devicePixelRatio || 1));
+});
+
+// The phone's keyboard comes with the page's hidden text input: focused while a field takes
+// text, so that typed text and input methods' compositions reach the game.
+EM_JS(void, tavrel_text_input, (int on), {
+    var input = document.getElementById("text-input");
+    if (!input)
+        return;
+    if (on) {
+        input.value = "";
+        input.focus({ preventScroll: true });
+    } else {
+        input.blur();
+    }
+});
+
+// Back moves out of the page when the game has nowhere to go back to (the menu).
+EM_JS(void, tavrel_leave, (), {
+    Module.tavrelHistory.leave();
+});
+
+// The history entry the browser's Back consumed is put back, so the next Back is ours too.
+EM_JS(void, tavrel_rearm_back, (), {
+    Module.tavrelHistory.rearm();
+});
+
+EM_JS(void, tavrel_publish, (int frames, int timers, int pending, int waiting), {
+    var s = Module.tavrelStats || (Module.tavrelStats = {});
+    s.frames = frames;
+    s.timers = timers;
+    s.framePending = pending !== 0;
+    s.timerPending = waiting !== 0;
+});
+
+bool IsEditKey(std::string_view key, ui::EditKey& out)
+{
+    static constexpr std::pair<std::string_view, ui::EditKey> Keys[] = {
+        {"Backspace", ui::EditKey::Backspace}, {"Delete", ui::EditKey::Delete},
+        {"ArrowLeft", ui::EditKey::Left},      {"ArrowRight", ui::EditKey::Right},
+        {"Home", ui::EditKey::Home},           {"End", ui::EditKey::End}};
+    for (const auto& [name, value] : Keys)
+        if (key == name) {
+            out = value;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+namespace host::web {
+
+WebHost::WebHost(const ui::Font& f, WebSound& s) : font(f), sound(s)
+{
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = true;
+    // As the desktop's window: no multisampling, so both draw the same pixels.
+    attributes.antialias = false;
+    attributes.premultipliedAlpha = false;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        throw std::runtime_error("this browser offers no WebGL 2");
+    emscripten_webgl_enable_extension(context, "EXT_texture_filter_anisotropic");
+    painter.Init(font);
+}
+
+void WebHost::Run(Content& shown)
+{
+    content = &shown;
+    emscripten_set_mousedown_callback(Canvas, this, true, OnMouse);
+    emscripten_set_mouseup_callback(Canvas, this, true, OnMouse);
+    emscripten_set_mouseleave_callback(Canvas, this, true, OnMouse);
+    emscripten_set_touchstart_callback(Canvas, this, true, OnTouch);
+    emscripten_set_touchend_callback(Canvas, this, true, OnTouch);
+    emscripten_set_touchcancel_callback(Canvas, this, true, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnResize);
+    emscripten_set_visibilitychange_callback(this, true, OnVisibility);
+    ApplyScreenSize();
+    Wake();
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+int WebHost::OnFrame(double, void* self)
+{
+    static_cast<WebHost*>(self)->Frame();
+    return 0; // one frame per request: the next is asked for only if something moves
+}
+
+void WebHost::OnTimer(void* self)
+{
+    auto* host = static_cast<WebHost*>(self);
+    host->timer = 0;
+    ++host->stats.Timers;
+    host->Wake();
+}
+
+void WebHost::Wake()
+{
+    if (framePending)
+        return;
+    framePending = true;
+    emscripten_request_animation_frame(OnFrame, this);
+    Publish();
+}
+
+void WebHost::SleepUntil(std::optional<double> dueMs)
+{
+    if (timer) {
+        emscripten_clear_timeout(timer);
+        timer = 0;
+    }
+    if (dueMs)
+        timer = emscripten_set_timeout(OnTimer, std::max(0.0, *dueMs - content->Panel().NowMs()), this);
+}
+
+void WebHost::Frame()
+{
+    framePending = false;
+    content->Step();
+    if (content->WantsQuit()) {
+        if (!leaving)
+            tavrel_leave();
+        leaving = true;
+    } else if (backPending) {
+        tavrel_rearm_back();
+    }
+    backPending = false;
+    ui::Panel::FrameReport report = content->Panel().Step();
+    SyncTextInput();
+    Draw();
+    base::Preferences().Flush();
+    ++stats.Frames;
+    if (report.Animating || content->Animating()) {
+        SleepUntil(std::nullopt);
+        Wake();
+    } else {
+        // Nothing moves: no frame until input, or until the next action is due.
+        SleepUntil(report.NextActionMs);
+    }
+    Publish();
+}
+
+void WebHost::Draw()
+{
+    gfx::BindDefaultFramebuffer(width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    content->DrawScene(width, height);
+    painter.Draw(content->Panel().Paint());
+}
+
+void WebHost::Publish() const
+{
+    tavrel_publish(stats.Frames, stats.Timers, framePending, timer != 0);
+}
+
+// ---- the screen ----------------------------------------------------------------------------
+
+// The canvas is drawn at the device's pixel ratio; a resize or a turn of the phone reaches the
+// game as device facts, as on the desktop.
+void WebHost::ApplyScreenSize()
+{
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    emscripten_set_canvas_element_size(Canvas, width, height);
+
+    base::DeviceFacts& device = base::Device();
+    base::SafeArea safe{tavrel_safe_inset(0), tavrel_safe_inset(1), tavrel_safe_inset(2),
+                        tavrel_safe_inset(3)};
+    ui::Panel& panel = content->Panel();
+    bool same = device.ScreenWidth == width && device.ScreenHeight == height &&
+                device.Safe.Left == safe.Left && device.Safe.Top == safe.Top &&
+                device.Safe.Right == safe.Right && device.Safe.Bottom == safe.Bottom &&
+                panel.ScreenWidth() == width && panel.ScreenHeight() == height;
+    if (same)
+        return;
+    device.ScreenWidth = width;
+    device.ScreenHeight = height;
+    device.Safe = safe;
+    panel.SetScreenSize(width, height);
+    content->DeviceChanged();
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+void WebHost::Pointer(bool down, float cssX, float cssY)
+{
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    float x = cssW > 0 ? cssX * static_cast<float>(width / cssW) : cssX;
+    float y = cssH > 0 ? cssY * static_cast<float>(height / cssH) : cssY;
+    ui::Panel& panel = content->Panel();
+    if (down) {
+        sound.Gesture();
+        panel.PointerDown(x, y);
+    } else {
+        panel.PointerUp(x, y);
+        // Inside the gesture, where a phone still lets a page show its keyboard.
+        SyncTextInput();
+    }
+    Wake();
+}
+
+int WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
+{
+    auto* host = static_cast<WebHost*>(self);
+    if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) {
+        host->content->Panel().PointerCancel();
+        return 0;
+    }
+    if (e->button != 0)
+        return 0;
+    host->Pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN, static_cast<float>(e->targetX),
+                  static_cast<float>(e->targetY));
+    return 0; // the page keeps focus handling of its own
+}
+
+// One finger is the pointer; a second finger's touches are ignored. Handled touches are not
+// turned into mouse events by the browser, so a tap is one click.
+int WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self)
+{
+    auto* host = static_cast<WebHost*>(self);
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        host->fingerDown = false;
+        host->content->Panel().PointerCancel();
+        host->Wake();
+        return 1;
+    }
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged)
+            continue;
+        bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+        if (down == host->fingerDown || (!down && host->finger != t.identifier))
+            continue;
+        host->fingerDown = down;
+        host->finger = static_cast<int>(t.identifier);
+        host->Pointer(down, static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+        break;
+    }
+    return 1;
+}
+
+int WebHost::OnKey(int, const EmscriptenKeyboardEvent* e, void* self)
+{
+    auto* host = static_cast<WebHost*>(self);
+    std::string_view key = e->key;
+    host->sound.Gesture();
+    if (key == "Escape") {
+        if (!e->repeat)
+            host->content->Back();
+        host->Wake();
+        return 1;
+    }
+    ui::EditKey edit;
+    if (host->content->Panel().WantsTextInput() && IsEditKey(key, edit)) {
+        host->content->Panel().Key(edit);
+        host->Wake();
+        return 1;
+    }
+    return 0;
+}
+
+int WebHost::OnResize(int, const EmscriptenUiEvent*, void* self)
+{
+    auto* host = static_cast<WebHost*>(self);
+    host->ApplyScreenSize();
+    host->Wake();
+    return 0;
+}
+
+int WebHost::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    // A hidden page may be closed without another word: what is set is stored now.
+    if (e->hidden)
+        base::Preferences().Flush();
+    return 0;
+}
+
+void WebHost::Back()
+{
+    backPending = true;
+    content->Back();
+    Wake();
+}
+
+void WebHost::Text(const std::string& utf8)
+{
+    if (content->Panel().WantsTextInput()) {
+        content->Panel().TextInput(utf8);
+        Wake();
+    }
+}
+
+void WebHost::SyncTextInput()
+{
+    bool wanted = content->Panel().WantsTextInput();
+    if (wanted != textInput)
+        tavrel_text_input(wanted);
+    textInput = wanted;
+}
+
+std::optional<std::pair<float, float>> WebHost::Find(const std::string& text) const
+{
+    ui::Panel& panel = content->Panel();
+    ui::Label* label = ui::FindLabel(panel.Root(), text);
+    if (!label || !label->IsLaidOut())
+        return std::nullopt;
+    ui::Rect r = label->LayoutRect();
+    glm::vec2 centre = glm::vec2(label->WorldTransform() * glm::vec3(r.W / 2, r.H / 2, 1)) * panel.Scale();
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    return std::pair{centre.x * static_cast<float>(cssW / width), centre.y * static_cast<float>(cssH / height)};
+}
+
+} // namespace host::web

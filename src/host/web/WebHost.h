@@ -1,0 +1,79 @@
+// The browser host: a WebGL 2 context on the page's canvas, input from its events, frames
+// from requestAnimationFrame, asked for only while something moves.
+#pragma once
+
+#include "gfx/UiPainter.h"
+#include "host/Content.h"
+
+#include <emscripten/html5.h>
+
+#include <optional>
+#include <string>
+
+namespace ui {
+class Font;
+}
+
+namespace host::web {
+
+class WebSound;
+
+// One per page. The browser owns the loop: Run installs the handlers and asks for the first
+// frame, then returns; every later frame, event and timer calls back into the host.
+class WebHost {
+  public:
+    // Makes the WebGL 2 context on the canvas "#canvas". Throws std::runtime_error without one.
+    WebHost(const ui::Font& font, WebSound& sound);
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    void Run(Content& content);
+
+    // Page events the host hears from its JavaScript side (the history, the text input).
+    void Back();
+    void Text(const std::string& utf8);
+    // The element showing exactly `text`, as its centre in CSS pixels (test and tool use).
+    std::optional<std::pair<float, float>> Find(const std::string& text) const;
+
+    // What the host has done, for the page's tests and benchmarks: they count frames and
+    // timer wake-ups, never time them.
+    struct Stats {
+        int Frames = 0;
+        int Timers = 0; // frames asked for by a due action rather than by input or motion
+    };
+    const Stats& Counts() const { return stats; }
+
+  private:
+    void Frame();
+    void Wake();
+    void SleepUntil(std::optional<double> dueMs);
+    void ApplyScreenSize();
+    void Pointer(bool down, float cssX, float cssY);
+    void SyncTextInput();
+    void Draw();
+    void Publish() const;
+
+    static int OnFrame(double time, void* self);
+    static void OnTimer(void* self);
+    static int OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static int OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static int OnResize(int type, const EmscriptenUiEvent* e, void* self);
+    static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+    const ui::Font& font;
+    WebSound& sound;
+    gfx::UiPainter painter;
+    Content* content = nullptr;
+    int width = 1, height = 1; // the canvas in device pixels
+    bool framePending = false;
+    long timer = 0;            // a pending wake-up for a due action, or 0
+    bool backPending = false;  // a Back from the history, whose entry is put back after the frame
+    bool leaving = false;
+    bool textInput = false;
+    bool fingerDown = false;
+    int finger = 0;
+    Stats stats;
+};
+
+} // namespace host::web
