@@ -7,7 +7,7 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 #include "monkey/Monkey.h"
 #include "host/Options.h"
 #include "screens/Screens.h"
@@ -133,8 +133,9 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        if (options.ExportArt) {
-            if (auto error = art::ExportArt(*options.ExportArt)) {
+        if (options.ExportArt || options.ExportIcon) {
+            if (auto error = options.ExportArt ? art::ExportArt(*options.ExportArt)
+                                               : art::ExportIcons(*options.ExportIcon)) {
                 std::fprintf(stderr, "tavrel: %s\n", error->c_str());
                 return 1;
             }

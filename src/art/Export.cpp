@@ -2,6 +2,7 @@
 
 #include "art/Brand.h"
 #include "art/CardTex.h"
+#include "art/Icon.h"
 #include "art/Sfx.h"
 #include "state/Store.h"
 
@@ -110,7 +111,7 @@ std::optional<std::string> ExportArt(const fs::path& dir)
         if (!WritePng(file, CardTex::PaintFace(game::Card::Of(id))))
             return CannotWrite(file);
     }
-    for (const state::Item* item : state::Store::In("cards")) {
+    for (const state::Item* item : state::Store::In(state::Category::Cards)) {
         const fs::path file = cards / ("back-" + item->Id + ".png");
         if (!WritePng(file, CardTex::PaintBack(item->A, item->B)))
             return CannotWrite(file);
@@ -123,6 +124,21 @@ std::optional<std::string> ExportArt(const fs::path& dir)
         const fs::path file = sounds / (clip.Name + ".wav");
         if (!WriteWav(file, clip))
             return CannotWrite(file);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ExportIcons(const fs::path& dir)
+{
+    for (int side : IconSizes) {
+        const fs::path folder = dir / fmt::format("{0}x{0}", side) / "apps";
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            return fmt::format("cannot create {}: {}", folder.string(), error.message());
+        const ui::Image icon = Icon(side);
+        if (!WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
+            return CannotWrite(folder / "tavrel.png");
     }
     return std::nullopt;
 }

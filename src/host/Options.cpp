@@ -158,6 +158,11 @@ std::span<const OptionSpec> Specs()
              o.ExportArt = std::filesystem::path(v);
              return std::nullopt;
          }},
+        {"--export-icon", "DIR", "write the icon at every size as DIR/NxN/apps/tavrel.png, then exit",
+         [](Options& o, std::string_view v) -> std::optional<std::string> {
+             o.ExportIcon = std::filesystem::path(v);
+             return std::nullopt;
+         }},
         {"--monkey", "N", "play the app headless under N random input events, checked after each",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              auto n = ReadInt(v, 0, 1'000'000'000);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Device.h"
-#include "host/Window.h"
+#include "host/PixelSize.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +34,7 @@ struct Options {
     std::optional<std::uint64_t> Seed;          // --seed S
     int Moves = 0;                              // --moves K
     std::optional<std::filesystem::path> ExportArt; // --export-art DIR
+    std::optional<std::filesystem::path> ExportIcon; // --export-icon DIR
     // --monkey N: the app headless under N random input events, checked after each one
     // (--seed S picks the events; --prefs FILE the file it plays on, else a fresh one).
     std::optional<int> Monkey;
