@@ -39,9 +39,12 @@ var tavrelPage = (function () {
         if (!armed)
           arm();
       },
+      // Where there is no earlier page (a home-screen app's first screen), the game starts
+      // afresh instead, as an app opened again.
       leave: function () {
         leaving = true;
         history.go(armed ? -2 : -1);
+        setTimeout(function () { location.reload(); }, 500);
       }
     };
   }

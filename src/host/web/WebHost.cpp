@@ -3,7 +3,6 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "gfx/Framebuffer.h"
-#include "gfx/Gl.h"
 #include "host/web/WebSound.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
@@ -105,6 +104,7 @@ WebHost::WebHost(const ui::Font& f, WebSound& s) : font(f), sound(s)
 void WebHost::Run(Content& shown)
 {
     content = &shown;
+    frame.emplace(shown, painter);
     emscripten_set_mousedown_callback(Canvas, this, true, OnMouse);
     emscripten_set_mouseup_callback(Canvas, this, true, OnMouse);
     emscripten_set_mouseleave_callback(Canvas, this, true, OnMouse);
@@ -114,7 +114,7 @@ void WebHost::Run(Content& shown)
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnResize);
     emscripten_set_visibilitychange_callback(this, true, OnVisibility);
-    ApplyScreenSize();
+    MeasureScreen();
     Wake();
 }
 
@@ -122,7 +122,7 @@ void WebHost::Run(Content& shown)
 
 int WebHost::OnFrame(double, void* self)
 {
-    static_cast<WebHost*>(self)->Frame();
+    static_cast<WebHost*>(self)->Step();
     return 0; // one frame per request: the next is asked for only if something moves
 }
 
@@ -136,57 +136,51 @@ void WebHost::OnTimer(void* self)
 
 void WebHost::Wake()
 {
-    if (framePending)
+    if (framePending || leaving)
         return;
     framePending = true;
     emscripten_request_animation_frame(OnFrame, this);
     Publish();
 }
 
-void WebHost::SleepUntil(std::optional<double> dueMs)
+void WebHost::SleepFor(std::optional<double> ms)
 {
     if (timer) {
         emscripten_clear_timeout(timer);
         timer = 0;
     }
-    if (dueMs)
-        timer = emscripten_set_timeout(OnTimer, std::max(0.0, *dueMs - content->Panel().NowMs()), this);
+    if (ms)
+        timer = emscripten_set_timeout(OnTimer, *ms, this);
 }
 
-void WebHost::Frame()
+void WebHost::Step()
 {
     framePending = false;
-    content->Step();
-    if (content->WantsQuit()) {
-        if (!leaving)
-            tavrel_leave();
+    gfx::BindDefaultFramebuffer(size.Width, size.Height);
+    FrameReport report = frame->Step(size);
+    if (report.Quit) {
+        // The back key where the game has nowhere to go back to: the page is left, as an app
+        // is closed.
         leaving = true;
-    } else if (backPending) {
-        tavrel_rearm_back();
+        SleepFor(std::nullopt);
+        tavrel_leave();
+        Publish();
+        return;
     }
+    if (backPending)
+        tavrel_rearm_back();
     backPending = false;
-    ui::Panel::FrameReport report = content->Panel().Step();
-    SyncTextInput();
-    Draw();
-    base::Preferences().Flush();
+    SyncTextInput(report.WantsTextInput);
     ++stats.Frames;
-    if (report.Animating || content->Animating()) {
-        SleepUntil(std::nullopt);
+    // Nothing moves: no frame until input, or until the next action is due.
+    std::optional<double> idle = report.IdleMs(content->Panel().NowMs());
+    if (idle && *idle <= 0) {
+        SleepFor(std::nullopt);
         Wake();
     } else {
-        // Nothing moves: no frame until input, or until the next action is due.
-        SleepUntil(report.NextActionMs);
+        SleepFor(idle);
     }
     Publish();
-}
-
-void WebHost::Draw()
-{
-    gfx::BindDefaultFramebuffer(width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    content->DrawScene(width, height);
-    painter.Draw(content->Panel().Paint());
 }
 
 void WebHost::Publish() const
@@ -196,32 +190,25 @@ void WebHost::Publish() const
 
 // ---- the screen ----------------------------------------------------------------------------
 
-// The canvas is drawn at the device's pixel ratio; a resize or a turn of the phone reaches the
-// game as device facts, as on the desktop.
-void WebHost::ApplyScreenSize()
+// The canvas is drawn at the device's pixel ratio. Its size reaches the content through the
+// frame step, as the device turning; the safe area as a device fact of its own.
+void WebHost::MeasureScreen()
 {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
     double ratio = emscripten_get_device_pixel_ratio();
-    width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    emscripten_set_canvas_element_size(Canvas, width, height);
+    size.Width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    size.Height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    emscripten_set_canvas_element_size(Canvas, size.Width, size.Height);
 
-    base::DeviceFacts& device = base::Device();
     base::SafeArea safe{tavrel_safe_inset(0), tavrel_safe_inset(1), tavrel_safe_inset(2),
                         tavrel_safe_inset(3)};
-    ui::Panel& panel = content->Panel();
-    bool same = device.ScreenWidth == width && device.ScreenHeight == height &&
-                device.Safe.Left == safe.Left && device.Safe.Top == safe.Top &&
-                device.Safe.Right == safe.Right && device.Safe.Bottom == safe.Bottom &&
-                panel.ScreenWidth() == width && panel.ScreenHeight() == height;
-    if (same)
-        return;
-    device.ScreenWidth = width;
-    device.ScreenHeight = height;
-    device.Safe = safe;
-    panel.SetScreenSize(width, height);
-    content->DeviceChanged();
+    base::SafeArea& known = base::Device().Safe;
+    if (known.Left != safe.Left || known.Top != safe.Top || known.Right != safe.Right ||
+        known.Bottom != safe.Bottom) {
+        known = safe;
+        content->DeviceChanged();
+    }
 }
 
 // ---- input ---------------------------------------------------------------------------------
@@ -230,16 +217,15 @@ void WebHost::Pointer(bool down, float cssX, float cssY)
 {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    float x = cssW > 0 ? cssX * static_cast<float>(width / cssW) : cssX;
-    float y = cssH > 0 ? cssY * static_cast<float>(height / cssH) : cssY;
-    ui::Panel& panel = content->Panel();
+    float x = cssW > 0 ? cssX * static_cast<float>(size.Width / cssW) : cssX;
+    float y = cssH > 0 ? cssY * static_cast<float>(size.Height / cssH) : cssY;
     if (down) {
         sound.Gesture();
-        panel.PointerDown(x, y);
+        frame->PointerDown(x, y);
     } else {
-        panel.PointerUp(x, y);
+        frame->PointerUp(x, y);
         // Inside the gesture, where a phone still lets a page show its keyboard.
-        SyncTextInput();
+        SyncTextInput(content->Panel().WantsTextInput());
     }
     Wake();
 }
@@ -248,7 +234,7 @@ int WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
 {
     auto* host = static_cast<WebHost*>(self);
     if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) {
-        host->content->Panel().PointerCancel();
+        host->frame->PointerCancel();
         return 0;
     }
     if (e->button != 0)
@@ -265,7 +251,7 @@ int WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self)
     auto* host = static_cast<WebHost*>(self);
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         host->fingerDown = false;
-        host->content->Panel().PointerCancel();
+        host->frame->PointerCancel();
         host->Wake();
         return 1;
     }
@@ -291,13 +277,13 @@ int WebHost::OnKey(int, const EmscriptenKeyboardEvent* e, void* self)
     host->sound.Gesture();
     if (key == "Escape") {
         if (!e->repeat)
-            host->content->Back();
+            host->frame->Back();
         host->Wake();
         return 1;
     }
     ui::EditKey edit;
     if (host->content->Panel().WantsTextInput() && IsEditKey(key, edit)) {
-        host->content->Panel().Key(edit);
+        host->frame->Key(edit);
         host->Wake();
         return 1;
     }
@@ -307,7 +293,7 @@ int WebHost::OnKey(int, const EmscriptenKeyboardEvent* e, void* self)
 int WebHost::OnResize(int, const EmscriptenUiEvent*, void* self)
 {
     auto* host = static_cast<WebHost*>(self);
-    host->ApplyScreenSize();
+    host->MeasureScreen();
     host->Wake();
     return 0;
 }
@@ -323,21 +309,20 @@ int WebHost::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
 void WebHost::Back()
 {
     backPending = true;
-    content->Back();
+    frame->Back();
     Wake();
 }
 
 void WebHost::Text(const std::string& utf8)
 {
     if (content->Panel().WantsTextInput()) {
-        content->Panel().TextInput(utf8);
+        frame->TextInput(utf8);
         Wake();
     }
 }
 
-void WebHost::SyncTextInput()
+void WebHost::SyncTextInput(bool wanted)
 {
-    bool wanted = content->Panel().WantsTextInput();
     if (wanted != textInput)
         tavrel_text_input(wanted);
     textInput = wanted;
@@ -353,7 +338,8 @@ std::optional<std::pair<float, float>> WebHost::Find(const std::string& text) co
     glm::vec2 centre = glm::vec2(label->WorldTransform() * glm::vec3(r.W / 2, r.H / 2, 1)) * panel.Scale();
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    return std::pair{centre.x * static_cast<float>(cssW / width), centre.y * static_cast<float>(cssH / height)};
+    return std::pair{centre.x * static_cast<float>(cssW / size.Width),
+                     centre.y * static_cast<float>(cssH / size.Height)};
 }
 
 } // namespace host::web

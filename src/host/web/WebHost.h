@@ -4,6 +4,7 @@
 
 #include "gfx/UiPainter.h"
 #include "host/Content.h"
+#include "host/Frame.h"
 
 #include <emscripten/html5.h>
 
@@ -19,7 +20,8 @@ namespace host::web {
 class WebSound;
 
 // One per page. The browser owns the loop: Run installs the handlers and asks for the first
-// frame, then returns; every later frame, event and timer calls back into the host.
+// frame, then returns; every later frame, event and timer calls back into the host, which
+// drives the same frame step as the desktop's loop.
 class WebHost {
   public:
     // Makes the WebGL 2 context on the canvas "#canvas". Throws std::runtime_error without one.
@@ -44,13 +46,12 @@ class WebHost {
     const Stats& Counts() const { return stats; }
 
   private:
-    void Frame();
+    void Step();
     void Wake();
-    void SleepUntil(std::optional<double> dueMs);
-    void ApplyScreenSize();
+    void SleepFor(std::optional<double> ms);
+    void MeasureScreen();
     void Pointer(bool down, float cssX, float cssY);
-    void SyncTextInput();
-    void Draw();
+    void SyncTextInput(bool wanted);
     void Publish() const;
 
     static int OnFrame(double time, void* self);
@@ -65,11 +66,12 @@ class WebHost {
     WebSound& sound;
     gfx::UiPainter painter;
     Content* content = nullptr;
-    int width = 1, height = 1; // the canvas in device pixels
+    std::optional<host::Frame> frame;
+    PixelSize size{1, 1}; // the canvas in device pixels
     bool framePending = false;
     long timer = 0;            // a pending wake-up for a due action, or 0
     bool backPending = false;  // a Back from the history, whose entry is put back after the frame
-    bool leaving = false;
+    bool leaving = false;      // the content asked to end: the page is being left
     bool textInput = false;
     bool fingerDown = false;
     int finger = 0;
