@@ -126,3 +126,63 @@ function siteRoot() {
 
 module.exports = { serve, launch, open, stats, waitForFrames, settle, tap, waitForText, siteRoot,
                    chromiumPath, execFileSync };
+
+// The desktop game, for pictures to compare with (TAVREL_DESKTOP or the dev build's).
+function desktopGame() {
+  const file = process.env.TAVREL_DESKTOP || path.resolve(__dirname, "../../build/dev/tavrel");
+  if (!fs.existsSync(file))
+    throw new Error(`no desktop game at ${file}: build it first (make build)`);
+  return file;
+}
+
+// The desktop's picture of a screen at `width`x`height` pixels, as PNG bytes.
+function desktopScreenshot(args, width, height) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavrel-shot-"));
+  try {
+    const file = path.join(dir, "shot.png");
+    execFileSync(desktopGame(), ["--screenshot", file, "--size", `${width}x${height}`, ...args], {
+      env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+      stdio: ["ignore", "ignore", "inherit"],
+    });
+    return fs.readFileSync(file);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Compares two PNGs of the same size in a page of their own: how many pixels differ by more
+// than `levels` in any channel, of how many.
+async function comparePngs(context, a, b, levels = 8) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(async ([x, y, limit]) => {
+      async function pixels(base64) {
+        const image = new Image();
+        image.src = "data:image/png;base64," + base64;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const g = canvas.getContext("2d");
+        g.drawImage(image, 0, 0);
+        return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
+      }
+      const [p, q] = [await pixels(x), await pixels(y)];
+      if (p.w !== q.w || p.h !== q.h)
+        return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1, total: p.w * p.h };
+      let differing = 0;
+      for (let i = 0; i < p.data.length; i += 4) {
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(p.data[i + c] - q.data[i + c]) > limit) {
+            ++differing;
+            break;
+          }
+        }
+      }
+      return { differing, total: p.w * p.h };
+    }, [a.toString("base64"), b.toString("base64"), levels]);
+  } finally {
+    await page.close();
+  }
+}
+
+module.exports.desktopScreenshot = desktopScreenshot;
+module.exports.comparePngs = comparePngs;
