@@ -135,11 +135,16 @@ function desktopGame() {
   return file;
 }
 
-// The desktop's picture of a screen at `width`x`height` pixels, as PNG bytes.
-function desktopScreenshot(args, width, height) {
+// The desktop's picture of a screen at `width`x`height` pixels, as PNG bytes; with `prefs`
+// (a JSON text), on a preferences file holding it.
+function desktopScreenshot(args, width, height, prefs) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavrel-shot-"));
   try {
     const file = path.join(dir, "shot.png");
+    if (prefs !== undefined) {
+      fs.writeFileSync(path.join(dir, "prefs.json"), prefs);
+      args = [...args, "--prefs", path.join(dir, "prefs.json")];
+    }
     execFileSync(desktopGame(), ["--screenshot", file, "--size", `${width}x${height}`, ...args], {
       env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
       stdio: ["ignore", "ignore", "inherit"],
