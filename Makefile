@@ -62,7 +62,7 @@ soak: build
 # tests, which `make test` runs too.
 SERVE_HOST ?= 127.0.0.1
 SERVE_PORT ?= 8080
-.PHONY: web serve test-web
+.PHONY: web serve test-web bench-web
 web: deps
 	@./scripts/build-web
 
@@ -71,3 +71,8 @@ serve: web
 
 test-web: deps
 	./scripts/test-web
+
+# The browser build's budgets: download size, first frame, a page at rest.
+bench-web: web
+	@./scripts/test-web --build-only
+	node tests/web/bench.js

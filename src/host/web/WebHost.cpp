@@ -61,6 +61,8 @@ EM_JS(void, tavrel_publish, (int frames, int timers, int pending, int waiting), 
     s.timers = timers;
     s.framePending = pending !== 0;
     s.timerPending = waiting !== 0;
+    if (frames > 0 && s.firstFrameMs === undefined)
+        s.firstFrameMs = performance.now();
 });
 
 bool IsEditKey(std::string_view key, ui::EditKey& out)
