@@ -80,21 +80,24 @@ var tavrelPage = (function () {
     });
   }
 
-  // For tests and tools: where a text is drawn, and what the host has counted.
+  // For tests and tools: where a text (or a named element) is drawn, and what the host has
+  // counted.
   function exposeProbe(module) {
+    function find(text, named) {
+      var out = module._malloc(8);
+      try {
+        var found = withString(module, text, function (at) { return module._tavrel_find(at, named, out); });
+        if (!found)
+          return null;
+        var f = new Float32Array(module.HEAPU8.buffer, out, 2);
+        return { x: f[0], y: f[1] };
+      } finally {
+        module._free(out);
+      }
+    }
     window.tavrel = {
-      find: function (text) {
-        var out = module._malloc(8);
-        try {
-          var found = withString(module, text, function (at) { return module._tavrel_find(at, out); });
-          if (!found)
-            return null;
-          var f = new Float32Array(module.HEAPU8.buffer, out, 2);
-          return { x: f[0], y: f[1] };
-        } finally {
-          module._free(out);
-        }
-      },
+      find: function (text) { return find(text, 0); },
+      findNamed: function (name) { return find(name, 1); },
       stats: function () { return Object.assign({}, module.tavrelStats); }
     };
   }

@@ -330,18 +330,29 @@ void WebHost::SyncTextInput(bool wanted)
     textInput = wanted;
 }
 
+std::pair<float, float> WebHost::ToCss(const ui::Element& e, float x, float y) const
+{
+    glm::vec2 at = glm::vec2(e.WorldTransform() * glm::vec3(x, y, 1)) * content->Panel().Scale();
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    return {at.x * static_cast<float>(cssW / size.Width), at.y * static_cast<float>(cssH / size.Height)};
+}
+
 std::optional<std::pair<float, float>> WebHost::Find(const std::string& text) const
 {
-    ui::Panel& panel = content->Panel();
-    ui::Label* label = ui::FindLabel(panel.Root(), text);
+    ui::Label* label = ui::FindLabel(content->Panel().Root(), text);
     if (!label || !label->IsLaidOut())
         return std::nullopt;
     ui::Rect r = label->LayoutRect();
-    glm::vec2 centre = glm::vec2(label->WorldTransform() * glm::vec3(r.W / 2, r.H / 2, 1)) * panel.Scale();
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    return std::pair{centre.x * static_cast<float>(cssW / size.Width),
-                     centre.y * static_cast<float>(cssH / size.Height)};
+    return ToCss(*label, r.W / 2, r.H / 2);
+}
+
+std::optional<std::pair<float, float>> WebHost::FindNamed(const std::string& name) const
+{
+    ui::Element* e = content->Panel().Root().Find(name);
+    if (!e || !e->IsLaidOut())
+        return std::nullopt;
+    return ToCss(*e, 6, e->LayoutRect().H / 2);
 }
 
 } // namespace host::web

@@ -12,8 +12,9 @@
 #include <string>
 
 namespace ui {
+class Element;
 class Font;
-}
+} // namespace ui
 
 namespace host::web {
 
@@ -34,8 +35,11 @@ class WebHost {
     // Page events the host hears from its JavaScript side (the history, the text input).
     void Back();
     void Text(const std::string& utf8);
-    // The element showing exactly `text`, as its centre in CSS pixels (test and tool use).
+    // Where to tap, in CSS pixels (test and tool use): the centre of the label showing exactly
+    // `text`, or a point just inside the left edge of the element named `name`, the part of a
+    // fanned card that the next one leaves uncovered.
     std::optional<std::pair<float, float>> Find(const std::string& text) const;
+    std::optional<std::pair<float, float>> FindNamed(const std::string& name) const;
 
     // What the host has done, for the page's tests and benchmarks: they count frames and
     // timer wake-ups, never time them.
@@ -53,6 +57,7 @@ class WebHost {
     void Pointer(bool down, float cssX, float cssY);
     void SyncTextInput(bool wanted);
     void Publish() const;
+    std::pair<float, float> ToCss(const ui::Element& e, float x, float y) const;
 
     static int OnFrame(double time, void* self);
     static void OnTimer(void* self);

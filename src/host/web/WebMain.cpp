@@ -81,12 +81,13 @@ EMSCRIPTEN_KEEPALIVE void tavrel_text(const char* utf8)
         game->host.Text(utf8);
 }
 
-// Writes the centre of the label showing `text` (CSS pixels) to out[0..1]; 0 if none shows it.
-EMSCRIPTEN_KEEPALIVE int tavrel_find(const char* text, float* out)
+// Writes where to tap the label showing `text` (or, with `named`, the element of that name),
+// in CSS pixels, to out[0..1]; 0 if there is none on screen.
+EMSCRIPTEN_KEEPALIVE int tavrel_find(const char* text, int named, float* out)
 {
     if (!game || !text)
         return 0;
-    auto at = game->host.Find(text);
+    auto at = named ? game->host.FindNamed(text) : game->host.Find(text);
     if (!at)
         return 0;
     out[0] = at->first;
