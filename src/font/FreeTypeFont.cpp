@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -115,8 +116,18 @@ struct FreeTypeFont::Faces {
 
     void Load(Face& face, const std::string& file)
     {
+        const std::string unusable = "font file " + file + " cannot be used (";
+        const std::string advice = "); install the DejaVu core fonts";
         if (FT_New_Face(library, file.c_str(), 0, &face.ft) != 0)
-            throw std::runtime_error("cannot load font file " + file);
+            throw std::runtime_error(unusable + "FreeType cannot load it" + advice);
+        // A damaged file can load and still draw nothing: it must draw the basic letters.
+        const bool sized = FT_Set_Pixel_Sizes(face.ft, 0, 32) == 0;
+        for (char32_t c : std::u32string_view(U"Aa0")) {
+            const FT_UInt index = FT_Get_Char_Index(face.ft, c);
+            if (!sized || index == 0 || FT_Load_Glyph(face.ft, index, FT_LOAD_RENDER) != 0 ||
+                face.ft->glyph->bitmap.width == 0)
+                throw std::runtime_error(unusable + "it draws no basic letters" + advice);
+        }
         face.file = file;
         face.unitsPerEm = face.ft->units_per_EM > 0 ? face.ft->units_per_EM : 2048;
     }
