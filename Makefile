@@ -74,3 +74,25 @@ soak: build
 	for seed in 101 102 103; do \
 	    $(SANITIZE_ENV) ./build/sanitize/tavrel --monkey 10000 --seed $$seed || exit 1; \
 	done
+
+# The browser version: `make web` builds the site into build/web (static files for any web
+# server); `make serve` serves it on this machine (http://127.0.0.1:8080/). To try it on a phone
+# on the same network: make serve SERVE_HOST=0.0.0.0, then open this machine's address on the
+# phone (offline play and installing need https or 127.0.0.1). `make test-web`: only the browser
+# tests, which `make test` runs too.
+SERVE_HOST ?= 127.0.0.1
+SERVE_PORT ?= 8080
+.PHONY: web serve test-web bench-web
+web: deps
+	@./scripts/build-web
+
+serve: web
+	python3 -m http.server --bind $(SERVE_HOST) --directory build/web $(SERVE_PORT)
+
+test-web: deps
+	./scripts/test-web
+
+# The browser build's budgets: download size, first frame, a page at rest.
+bench-web: web
+	@./scripts/test-web --build-only
+	node tests/web/bench.js
