@@ -1,7 +1,9 @@
 // The font of the game: DejaVu Sans and DejaVu Sans Bold through FreeType.
 #include "font/FreeTypeFont.h"
 
+#if TAVREL_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -10,11 +12,14 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace font {
 
 namespace {
 
+#if TAVREL_FONTCONFIG
 constexpr const char* Family = "DejaVu Sans";
 
 // Asks fontconfig for the family at a weight and checks that it really gave us that face:
@@ -69,10 +74,12 @@ std::pair<std::string, std::string> FindFaceFiles()
         throw;
     }
 }
+#endif
 
 struct Face {
     FT_Face ft = nullptr;
     std::string file;
+    std::vector<unsigned char> bytes; // a face read from memory lives as long as FreeType's
     float unitsPerEm = 1;
     std::unordered_map<char32_t, FT_UInt> glyphIndex;
     std::unordered_map<char32_t, float> advanceUnits;
@@ -124,9 +131,21 @@ struct FreeTypeFont::Faces {
         face.file = file;
         face.unitsPerEm = face.ft->units_per_EM > 0 ? face.ft->units_per_EM : 2048;
     }
+
+    void Load(Face& face, std::vector<unsigned char> bytes, const std::string& name)
+    {
+        face.bytes = std::move(bytes);
+        if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()),
+                               0, &face.ft) != 0)
+            throw std::runtime_error("cannot load font " + name);
+        face.file = name;
+        face.unitsPerEm = face.ft->units_per_EM > 0 ? face.ft->units_per_EM : 2048;
+    }
 };
 
+#if TAVREL_FONTCONFIG
 FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFiles()) {}
+#endif
 
 FreeTypeFont::FreeTypeFont(const std::pair<std::string, std::string>& files)
     : FreeTypeFont(files.first, files.second)
@@ -140,6 +159,15 @@ FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& bo
         throw std::runtime_error("cannot initialise FreeType");
     faces->Load(faces->regular, regularFile);
     faces->Load(faces->bold, boldFile);
+}
+
+FreeTypeFont::FreeTypeFont(std::vector<unsigned char> regular, std::vector<unsigned char> bold)
+    : faces(std::make_unique<Faces>())
+{
+    if (FT_Init_FreeType(&faces->library) != 0)
+        throw std::runtime_error("cannot initialise FreeType");
+    faces->Load(faces->regular, std::move(regular), "DejaVu Sans");
+    faces->Load(faces->bold, std::move(bold), "DejaVu Sans Bold");
 }
 
 FreeTypeFont::~FreeTypeFont() = default;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace font {
 
@@ -19,6 +20,8 @@ class FreeTypeFont final : public ui::Font {
     FreeTypeFont();
     // Loads the two faces from these files (for hosts without fontconfig).
     FreeTypeFont(const std::string& regularFile, const std::string& boldFile);
+    // Loads the two faces from the files' bytes (the browser, which has no files).
+    FreeTypeFont(std::vector<unsigned char> regular, std::vector<unsigned char> bold);
     ~FreeTypeFont() override;
 
     FreeTypeFont(const FreeTypeFont&) = delete;
