@@ -3,7 +3,7 @@
 #include "gfx/Framebuffer.h"
 #include "gfx/UiPainter.h"
 #include "font/FreeTypeFont.h"
-#include "host/Window.h"
+#include "host/sdl/Window.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 

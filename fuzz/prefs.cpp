@@ -62,7 +62,7 @@ std::vector<std::string> KnownKeys()
     std::set<std::string> cats;
     for (const state::Item& item : state::Store::All()) {
         keys.push_back("own_" + item.Id);
-        cats.insert(item.Cat);
+        cats.insert(std::string(state::CategoryName(item.Cat)));
     }
     for (const std::string& cat : cats)
         keys.push_back("eq_" + cat);

@@ -7,7 +7,7 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 #include "monkey/Monkey.h"
 #include "host/Options.h"
 #include "screens/Screens.h"

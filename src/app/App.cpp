@@ -90,6 +90,18 @@ float App::SafeBottom()
     return Landscape() ? std::max(inset, 6.0f) + 4 : std::max(inset, 12.0f) + 16;
 }
 
+float App::FrameWidth()
+{
+    if (!Landscape())
+        return RefW;
+    return static_cast<float>(std::max(1, base::Device().ScreenWidth)) / Scale();
+}
+
+float App::FrameContentWidth()
+{
+    return Landscape() ? FrameWidth() - SafeSide(true) - SafeSide(false) : FrameWidth();
+}
+
 void App::ApplyPanel()
 {
     const glm::vec2 reference = Landscape() ? glm::vec2(RefH, RefW) : glm::vec2(RefW, RefH);
@@ -174,7 +186,7 @@ void App::Rebuild()
         ShowShop();
     else if (current == "table" && table) {
         SetOpaque(false);
-        frame->Clear();
+        ClearFrame();
         frame->Add(table->Build());
         table->Resume();
     } else
@@ -218,7 +230,7 @@ void App::ShowTable()
     current = "table";
     DisposeTable(); // "Play again" replaces the running match
     SetOpaque(false);
-    frame->Clear();
+    ClearFrame();
     table = makers.Table();
     frame->Add(table->Build());
     table->Begin();
@@ -228,8 +240,14 @@ void App::Swap(std::unique_ptr<ui::Element> v)
 {
     DisposeTable();
     SetOpaque(true);
-    frame->Clear(); // the previous screen and any toast still showing
+    ClearFrame();
     frame->Add(std::move(v));
+}
+
+void App::ClearFrame()
+{
+    frame->Clear(); // the previous screen and any toast still showing
+    shownToast = nullptr;
 }
 
 void App::DisposeTable()
@@ -263,14 +281,21 @@ void App::Toast(const std::string& msg)
     auto label = UI::Text(msg, 14, UI::Cream, false);
     label->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     toast->Add(std::move(label));
+    // Toasts do not queue: two drawn at one place would mix their texts, so the newest
+    // takes the place of the one still showing.
+    if (shownToast)
+        frame->Remove(*shownToast);
     ui::Element& shown = frame->Add(std::move(toast));
-    shown.Schedule(ToastMs, [this, &shown] { frame->Remove(shown); });
+    shownToast = &shown;
+    shown.Schedule(ToastMs, [this, &shown] {
+        frame->Remove(shown);
+        shownToast = nullptr;
+    });
 }
 
 // ---- points ------------------------------------------------------------------------------
 
-// A balance below 0 can only come from a file the game did not write: it counts as none.
-int App::Points() const { return std::max(0, state::Settings::Points()); }
+int App::Points() const { return state::Settings::Points(); }
 
 void App::SetPoints(int points) { state::Settings::SetPoints(std::max(0, points)); }
 

@@ -89,7 +89,8 @@ public:
     void ShowShop();
     void ShowTable();
 
-    // Shows msg for 2400 ms over the screen; a screen change clears it.
+    // Shows msg for 2400 ms over the screen, in place of a toast still showing; a screen
+    // change clears it.
     void Toast(const std::string& msg);
 
     // The shop points balance; never below 0.
@@ -104,6 +105,10 @@ public:
     static float Scale();
     static float SafeTop();
     static float SafeBottom();
+    // The layout frame's width in screen units, its side paddings included.
+    static float FrameWidth();
+    // The frame's width inside its side paddings: what a screen's page has to lay out in.
+    static float FrameContentWidth();
 
 private:
     static float SafeSide(bool left);
@@ -113,11 +118,13 @@ private:
     void Rebuild();
     void Swap(std::unique_ptr<ui::Element> v);
     void SetOpaque(bool o);
+    void ClearFrame();
     void DisposeTable();
 
     ui::Panel panel;
     ScreenMakers makers;
     ui::Element* frame = nullptr;
+    ui::Element* shownToast = nullptr; // in the frame, or null
     std::unique_ptr<LiveTable> table;
     std::vector<std::unique_ptr<LiveTable>> retiredTables;
     std::string current = "menu";

@@ -300,7 +300,7 @@ ElementPtr CardEl(game::Card c, float w, float h)
 
 ElementPtr CardBack(float w, float h)
 {
-    const state::Item* back = state::Store::Equipped("cards");
+    const state::Item* back = state::Store::Equipped(state::Category::Cards);
     return CardBack(w, h, back->A, back->B);
 }
 

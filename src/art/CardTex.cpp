@@ -299,7 +299,7 @@ TexturePtr Face(game::Card c)
 TexturePtr Back()
 {
     Cache& kept = Kept();
-    const state::Item* item = state::Store::Equipped("cards");
+    const state::Item* item = state::Store::Equipped(state::Category::Cards);
     if (item && (!Usable(kept.Back) || kept.BackId != item->Id)) {
         kept.Back = MakeTexture(PaintBack(item->A, item->B), CardSampling);
         kept.BackId = item->Id;

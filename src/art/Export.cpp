@@ -111,7 +111,7 @@ std::optional<std::string> ExportArt(const fs::path& dir)
         if (!WritePng(file, CardTex::PaintFace(game::Card::Of(id))))
             return CannotWrite(file);
     }
-    for (const state::Item* item : state::Store::In("cards")) {
+    for (const state::Item* item : state::Store::In(state::Category::Cards)) {
         const fs::path file = cards / ("back-" + item->Id + ".png");
         if (!WritePng(file, CardTex::PaintBack(item->A, item->B)))
             return CannotWrite(file);

@@ -12,7 +12,7 @@ namespace art {
 // cards/back-<item id>.png per card-back item, emblem.png (PNG, RGBA, top row first) and
 // sounds/<clip name>.wav for the six clips (mono, 44100 Hz, 32-bit float, the samples
 // exactly). Nothing on success, else a one-line description of what failed.
-std::optional<std::string> ExportArt(const std::filesystem::path& dir);
+[[nodiscard]] std::optional<std::string> ExportArt(const std::filesystem::path& dir);
 
 // Writes the icon at every size of IconSizes into `dir` as an icon theme lays it out:
 // <N>x<N>/apps/tavrel.png (PNG, RGBA). Nothing on success, else what failed.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Device.h"
-#include "host/Window.h"
+#include "host/PixelSize.h"
 
 #include <cstdint>
 #include <filesystem>

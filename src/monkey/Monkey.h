@@ -2,7 +2,7 @@
 // checked after every event.
 #pragma once
 
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 #include "host/Options.h"
 
 #include <cstdint>

@@ -299,7 +299,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     bar->Style().AlignSelf = ui::Align::Stretch;
     bar->Style().JustifyContent = ui::Justify::SpaceBetween;
 
-    const state::Item* avatar = state::Store::Equipped("avatars");
+    const state::Item* avatar = state::Store::Equipped(state::Category::Avatars);
     const std::string name = state::Settings::DisplayName();
     UI::ElementPtr who = UI::Row();
     UI::ElementPtr disc = Disc(d, avatar->A, 2, avatar->B);

@@ -8,6 +8,7 @@
 #include "ui/Text.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -51,15 +52,15 @@ constexpr std::array<PackInfo, 4> Packs = {{
 constexpr base::Color NoteColor = base::Color::Bytes(157, 179, 168);
 constexpr base::Color RimColor = base::Color::Bytes(140, 100, 50);
 
-std::string_view CategoryOf(int tab)
+state::Category CategoryOf(int tab)
 {
     switch (tab) {
     case ShopScreen::Cards:
-        return "cards";
+        return state::Category::Cards;
     case ShopScreen::Tables:
-        return "tables";
+        return state::Category::Tables;
     default:
-        return "avatars";
+        return state::Category::Avatars;
     }
 }
 
@@ -130,12 +131,39 @@ void BuyItem(const state::Item& it)
     App::I().Toast(message);
 }
 
+constexpr float PackMargin = 12, LandscapeItemMargin = 8, PageSide = 20;
+
+} // namespace
+
+ShopScreen::CardSizes ShopScreen::Sizes(std::size_t count)
+{
+    const bool l = L();
+    if (!l)
+        return {165, 165, 10, 96, 28, 44};
+    CardSizes sizes{176, 148, 10, 62, 28, 38};
+    const float room = App::FrameContentWidth() - 2 * PageSide;
+    const auto n = static_cast<float>(count);
+    if (n * (sizes.PackW + PackMargin) > room) {
+        sizes.PackW = std::floor((room - 2 * PackMargin) / 2);
+        sizes.Figure = 20;
+        sizes.PackButton = 32;
+    }
+    if (n * (sizes.ItemW + LandscapeItemMargin) > room) {
+        sizes.ItemW = std::floor((room - 3 * LandscapeItemMargin) / 3);
+        sizes.ItemPad = 6; // the longest button text ("Në përdorim") still fits
+        sizes.Preview = 40;
+    }
+    return sizes;
+}
+
+namespace {
+
 ElementPtr ContentRow(bool l)
 {
     ElementPtr row = UI::Row();
     row->SetName("content");
     ui::Style& s = row->Style();
-    s.Wrap = l ? ui::FlexWrap::NoWrap : ui::FlexWrap::Wrap;
+    s.Wrap = ui::FlexWrap::Wrap;
     s.AlignItems = ui::Align::FlexStart;
     s.AlignSelf = ui::Align::Stretch;
     s.Margin.Top = l ? 10.0f : 16.0f;
@@ -143,8 +171,8 @@ ElementPtr ContentRow(bool l)
     // reaching into the page's side padding by one card margin lets two stand per line.
     if (!l)
         s.Margin.Right = -12.0f;
-    // The single landscape line can be wider than a narrow frame; cut it at the page's edge
-    // rather than letting it run under the screen's border.
+    // A text longer than its card is cut at the page's edge rather than running under the
+    // screen's border.
     s.Overflow = ui::OverflowMode::Hidden;
     return row;
 }
@@ -192,12 +220,15 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
 
     ElementPtr content = ContentRow(l);
     if (selectedTab == Points) {
+        const CardSizes sizes = Sizes(Packs.size());
         for (const PackInfo& pack : Packs)
-            content->Add(
-                Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price, pack.Popular));
+            content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price,
+                              pack.Popular, sizes));
     } else {
-        for (const state::Item* it : state::Store::In(CategoryOf(selectedTab)))
-            content->Add(ItemCard(*it));
+        const std::vector<const state::Item*> items = state::Store::In(CategoryOf(selectedTab));
+        const CardSizes sizes = Sizes(items.size());
+        for (const state::Item* it : items)
+            content->Add(ItemCard(*it, sizes));
     }
     page->Add(std::move(content));
 
@@ -215,10 +246,11 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
 }
 
 std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
-                                              std::string_view price, bool popular)
+                                              std::string_view price, bool popular,
+                                              const CardSizes& sizes)
 {
     const bool l = L();
-    ElementPtr body = CardBody(l ? 176.0f : 165.0f, 18, popular, 1.5f, l ? 10.0f : 14.0f, 14, 12);
+    ElementPtr body = CardBody(sizes.PackW, 18, popular, 1.5f, l ? 10.0f : 14.0f, 14, PackMargin);
     body->SetName("pack");
 
     std::string title(name);
@@ -226,29 +258,31 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
         title += std::string(" · ") + std::string(Tr("Më i miri", "Best value", "Καλύτερη αξία"));
     body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, false));
 
-    auto figure = LeftText(UI::GroupDigits(pts), 28, UI::GoldLight, true);
+    auto figure = LeftText(UI::GroupDigits(pts), sizes.Figure, UI::GoldLight, true);
     figure->Style().Margin.Top = 6.0f;
     body->Add(std::move(figure));
     body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, false));
 
-    ElementPtr button = UI::Btn(price, l ? 38.0f : 44.0f, "primary", [pts] { TakePack(pts); });
+    ElementPtr button = UI::Btn(price, sizes.PackButton, "primary", [pts] { TakePack(pts); });
     button->Style().Margin.Top = l ? 6.0f : 10.0f;
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));
     return body;
 }
 
-std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it)
+std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
+                                                  const CardSizes& sizes)
 {
     const bool l = L();
     const bool owned = state::Store::Owns(it);
     const state::Item* equippedItem = state::Store::Equipped(it.Cat);
     const bool equipped = equippedItem && equippedItem->Id == it.Id;
 
-    ElementPtr body = CardBody(l ? 148.0f : 165.0f, 16, equipped, 2, 10, 10, l ? 8.0f : 12.0f);
+    ElementPtr body =
+        CardBody(sizes.ItemW, 16, equipped, 2, 10, sizes.ItemPad, l ? LandscapeItemMargin : PackMargin);
     body->SetName("item-" + it.Id);
 
-    body->Add(Preview(it, l ? 62.0f : 96.0f));
+    body->Add(Preview(it, sizes.Preview));
 
     auto name = LeftText(it.Name(), 13, UI::Cream, true);
     name->Style().Margin.Top = 6.0f;
@@ -279,12 +313,12 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     frame->Style().AlignSelf = ui::Align::Stretch;
     UI::Center(*frame);
 
-    if (it.Cat == "cards") {
+    if (it.Cat == state::Category::Cards) {
         frame->Add(UI::CardBack((h - 14) * 0.7f, h - 14, it.A, it.B));
         return frame;
     }
     const float d = h - 12;
-    if (it.Cat == "tables") {
+    if (it.Cat == state::Category::Tables) {
         ElementPtr wood = UI::Box(d, d, UI::Wood, d / 2);
         UI::Center(*wood);
         UI::Border(*wood, 2, RimColor);

@@ -5,6 +5,7 @@
 #include "state/Store.h"
 #include "ui/Element.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -22,13 +23,24 @@ class ShopScreen {
     // The whole page on the selected tab.
     std::unique_ptr<ui::Element> Build();
 
+    // The widths of the content row's cards, an item card's side padding and the height of its
+    // picture, the size of a pack's figure and the height of its button, for a tab of `count`
+    // cards. In portrait two cards stand per line; in
+    // landscape all stand in one line, unless the frame is too narrow for it (a 4:3 tablet
+    // turned): then the row wraps, three item cards or two packs to a line sharing its width,
+    // with shorter pictures and figures so that two lines still fit the height.
+    struct CardSizes {
+        float PackW, ItemW, ItemPad, Preview, Figure, PackButton;
+    };
+    static CardSizes Sizes(std::size_t count);
+
     // One point-pack card: its name (with the best-value suffix when popular), its points and
     // a button with its price label that grants the points.
     static std::unique_ptr<ui::Element> Pack(std::string_view name, int pts, std::string_view price,
-                                             bool popular);
+                                             bool popular, const CardSizes& sizes);
     // One catalogue item: preview, name, and a buy, equip or equipped button. Its buttons
     // keep a reference to `it`, as the catalogue's items live for the whole process.
-    static std::unique_ptr<ui::Element> ItemCard(const state::Item& it);
+    static std::unique_ptr<ui::Element> ItemCard(const state::Item& it, const CardSizes& sizes);
     // The picture area of an item card, h high and as wide as the card.
     static std::unique_ptr<ui::Element> Preview(const state::Item& it, float h);
 

@@ -110,6 +110,11 @@ private:
 
 } // namespace
 
+std::string TranscriptLine(const json& event)
+{
+    return event.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 Move ComputerMove(TavrelGame& match)
 {
     const int seat = match.Turn;

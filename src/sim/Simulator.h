@@ -32,6 +32,10 @@ struct Summary {
 // stands right after the event. Events are only built when somebody listens.
 using Listener = std::function<void(const nlohmann::ordered_json& event, const game::TavrelGame& match)>;
 
+// One line of a transcript file, without its line break: the event as compact JSON, with
+// any invalid UTF-8 replaced rather than thrown on.
+std::string TranscriptLine(const nlohmann::ordered_json& event);
+
 // Plays the matches in the language in force.
 Summary Run(const Options& options, const Listener& listener = {});
 

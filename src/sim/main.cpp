@@ -104,8 +104,7 @@ int main(int argc, char** argv)
     sim::Listener listener;
     if (transcript)
         listener = [transcript](const nlohmann::ordered_json& event, const game::TavrelGame&) {
-            *transcript << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                        << '\n';
+            *transcript << sim::TranscriptLine(event) << '\n';
         };
 
     auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,8 @@
 #include "base/Prefs.h"
 #include "state/Lang.h"
 
+#include <algorithm>
+
 namespace state::Settings {
 
 namespace {
@@ -35,10 +37,11 @@ std::string DisplayName()
     return std::string(Lang::Tr("Ti", "You", "Εσύ"));
 }
 
-int Wins() { return P().GetInt("wins", 0); }
+// A count below 0 can only come from a file the game did not write: it counts as none.
+int Wins() { return std::max(0, P().GetInt("wins", 0)); }
 void SetWins(int wins) { P().SetInt("wins", wins); }
 
-int Points() { return P().GetInt("points", 2450); }
+int Points() { return std::max(0, P().GetInt("points", 2450)); }
 void SetPoints(int points) { P().SetInt("points", points); }
 
 } // namespace state::Settings

@@ -25,12 +25,13 @@ void SetPlayerName(std::string_view name);
 // The chosen name, or the localised "You" when it is empty.
 std::string DisplayName();
 
-// Matches the person has won.
+// Matches the person has won; a stored count below 0 reads as 0.
 int Wins();
 void SetWins(int wins);
 
-// The shop points balance (2450 on a fresh installation). The app shell exposes it as its
-// points property; it lives here so that the catalogue can charge purchases.
+// The shop points balance (2450 on a fresh installation); a stored balance below 0 reads as
+// 0. The app shell exposes it as its points property; it lives here so that the catalogue
+// can charge purchases.
 int Points();
 void SetPoints(int points);
 

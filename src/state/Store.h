@@ -11,11 +11,17 @@
 
 namespace state {
 
+// The kinds of item, in the order the shop's tabs list them.
+enum class Category { Cards, Tables, Avatars };
+
+// The name a category is stored under ("cards", "tables", "avatars").
+std::string_view CategoryName(Category cat);
+
 // One catalogue entry. A and B are its two colours; their roles depend on the category:
 // card backs (frame, field), tables (felt, dark surround), avatars (disc, ring and letter).
 struct Item {
     std::string Id;
-    std::string Cat;
+    Category Cat = Category::Cards;
     std::string Sq, En, El;
     int Price = 0; // 0: owned from the start
     base::Color A, B;
@@ -32,22 +38,22 @@ inline constexpr bool DemoPurchases = true;
 // The whole catalogue, five items per category, the free default first in each.
 const std::vector<Item>& All();
 
-// The items of a category in catalogue order (empty for an unknown category).
-std::vector<const Item*> In(std::string_view cat);
+// The items of a category in catalogue order.
+std::vector<const Item*> In(Category cat);
 
 // True for a free item, or when "own_" + id holds exactly 1.
 bool Owns(const Item& item);
 
-// The equipped item of a category: the stored "eq_" + cat when it names an owned item of
-// the category, else the category's free default; null only for an unknown category.
-const Item* Equipped(std::string_view cat);
+// The equipped item of a category: the stored "eq_" + the category's name when it names an
+// owned item of the category, else the category's free default. Never null.
+const Item* Equipped(Category cat);
 
 // Equips an owned item and saves the store; ignores an item that is not owned.
 void Equip(const Item& item);
 
 // Buys and equips an item with points. Nothing when the item is owned afterwards,
 // else the localised refusal; a refusal changes nothing.
-std::optional<std::string> TryBuy(const Item& item);
+[[nodiscard]] std::optional<std::string> TryBuy(const Item& item);
 
 // The equipped table's felt and dark surround colours.
 base::Color TableFelt();

@@ -241,7 +241,7 @@ gfx::MaterialPtr Table3D::FaceMat(game::Card c)
 
 gfx::MaterialPtr Table3D::BackMat()
 {
-    const state::Item* item = state::Store::Equipped("cards");
+    const state::Item* item = state::Store::Equipped(state::Category::Cards);
     const std::string id = item ? item->Id : std::string();
     if (!backMat || backMatId != id) {
         backMat = Cut(art::CardTex::Back());

@@ -18,27 +18,28 @@
 // NOTE: where the standard leaves room, this follows what browser engines do (the
 // conformance cases come from one): a flex container's intrinsic width ignores its items'
 // flex-basis (the sum of their contributions in a row, the largest in a column, the lines
-// side by side in a wrapping column of fixed height); a percentage flex-basis against an
-// indefinite main size is the content size; a flexed item's height is definite for its
-// children when its container's height is; align-content: space-around with lines that
-// overflow starts at the start.
+// side by side in a wrapping column, broken at the height the column gets); a box's own
+// percentage padding counts in its intrinsic width against its parent's width, its
+// descendants' as zero; a percentage flex-basis against an indefinite main size is the
+// content size; a flexed item's height is definite for its children when its container's
+// height is; space-around with negative free space falls back to safe centre, which packs
+// from the start, for the items of a line and for the lines alike.
 #include "ui/FlexLayout.h"
 
+#include "ui/BoxSizing.h"
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <limits>
+#include <cstdio>
 
 namespace ui {
 
+using namespace sizing;
+
 namespace {
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 // Layout sums floats; a line that fits "exactly" must not break on rounding.
 constexpr float Epsilon = 1e-3f;
-
-float Clamp(float v, float lo, float hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
 } // namespace
 
 // One flex item, in axis-neutral terms: "main" runs along the container's flex-direction,
@@ -73,6 +74,32 @@ struct FlexLayout::FlexLine {
     float CrossPos = 0;
 };
 
+// ---------------------------------------------------------------------------------------
+// The tree and the box
+
+void FlexLayout::LayOutTree(Element& root, glm::vec2 viewport, const Font* font)
+{
+    Context ctx;
+    ctx.font = font;
+    const Style& s = root.Style();
+    // The root is placed in the viewport as a box with its own offsets and sizes; one with
+    // no size of its own fills the viewport.
+    float left = s.Left.Resolve(viewport.x).value_or(0);
+    float top = s.Top.Resolve(viewport.y).value_or(0);
+    float right = s.Right.Resolve(viewport.x).value_or(0);
+    float bottom = s.Bottom.Resolve(viewport.y).value_or(0);
+    float w = WidthOf(root).Resolve(viewport.x).value_or(viewport.x - left - right);
+    float h = s.Height.Resolve(viewport.y).value_or(viewport.y - top - bottom);
+    w = ClampMinWins(w, s.MinWidth.Resolve(viewport.x).value_or(0),
+                     s.MaxWidth.Resolve(viewport.x).value_or(Infinity));
+    h = ClampMinWins(h, s.MinHeight.Resolve(viewport.y).value_or(0),
+                     s.MaxHeight.Resolve(viewport.y).value_or(Infinity));
+    Constraints c{std::max(w, 0.0f), std::max(h, 0.0f), true, viewport.x, viewport.y};
+    LayOutBox(ctx, root, c, Mode::Final);
+    Place(root, {left, top, c.Width, *c.Height});
+    FinishTree(root, {0, 0}, s.Display != DisplayMode::None);
+}
+
 float FlexLayout::LayOutBox(Context& ctx, Element& e, const Constraints& c, Mode mode)
 {
     if (mode == Mode::Measure) {
@@ -84,6 +111,31 @@ float FlexLayout::LayOutBox(Context& ctx, Element& e, const Constraints& c, Mode
         return h;
     }
     return FlexLayout(ctx, e, c, mode).Run();
+}
+
+void FlexLayout::Place(Element& e, Rect local)
+{
+    e.localRect = local;
+}
+
+void FlexLayout::FinishTree(Element& e, glm::vec2 parentOrigin, bool displayed)
+{
+    displayed = displayed && e.style.Display != DisplayMode::None;
+    e.laidOut = displayed;
+    e.rect = {parentOrigin.x + e.localRect.X, parentOrigin.y + e.localRect.Y, e.localRect.W,
+              e.localRect.H};
+    for (auto& child : e.children)
+        FinishTree(*child, {e.rect.X, e.rect.Y}, displayed);
+}
+
+Length FlexLayout::WidthOf(const Element& e)
+{
+    return e.shown.IsAnimatingWidth() ? e.shown.Width : e.style.Width;
+}
+
+Length FlexLayout::LeftOf(const Element& e)
+{
+    return e.shown.IsAnimatingLeft() ? e.shown.Left : e.style.Left;
 }
 
 FlexLayout::FlexLayout(Context& context, Element& box, const Constraints& constraints, Mode m)
@@ -162,10 +214,35 @@ template <class Item> bool Stretches(const Item& item, Align align)
 }
 } // namespace
 
-float FlexLayout::FitContentWidth(Element& e, float available)
+float FlexLayout::FitContentWidth(Element& e, float available, float cbWidth,
+                                  std::optional<float> usedHeight)
 {
-    Widths w = ContentWidths(ctx, e);
+    Widths w = ContentWidths(ctx, e, cbWidth, usedHeight);
     return std::min(w.Max, std::max(w.Min, available));
+}
+
+// The border-box width of an item of a column: its own, the line's when it stretches, else
+// its content's within the room; a wrapping column's content at the height it gets.
+float FlexLayout::ColumnItemWidth(const FlexItem& item, std::optional<float> usedHeight)
+{
+    float available = innerW - item.Cross.MarginStart - item.Cross.MarginEnd;
+    float width = item.Cross.Definite ? *item.Cross.Definite
+                  : Stretches(item, AlignOf(*item.El)) && !isWrap
+                      ? available
+                      : FitContentWidth(*item.El, available, innerW, usedHeight);
+    return ClampMinWins(width, item.Cross.Min, item.Cross.Max);
+}
+
+// The border-box height an item of a row is known to get before its width is: its own, or
+// the line's when it stretches in the single line of a container of known height.
+std::optional<float> FlexLayout::CrossSizeBeforeFlexing(const FlexItem& item) const
+{
+    std::optional<float> size = item.Cross.Definite;
+    if (!size && !isWrap && innerCross && Stretches(item, AlignOf(*item.El)))
+        size = *innerCross - item.Cross.MarginStart - item.Cross.MarginEnd;
+    if (!size)
+        return std::nullopt;
+    return ClampMinWins(*size, item.Cross.Min, item.Cross.Max);
 }
 
 // Margins, border and padding, sizes and their limits of one item, along the two axes.
@@ -249,14 +326,8 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
 {
     ResolveItemBox(item);
     // 1. In a column the item's width comes first: its height depends on it.
-    if (!isRow) {
-        float available = innerW - item.Cross.MarginStart - item.Cross.MarginEnd;
-        float width = item.Cross.Definite ? *item.Cross.Definite
-                      : Stretches(item, AlignOf(*item.El)) && !isWrap
-                          ? available
-                          : FitContentWidth(*item.El, available);
-        item.CrossSize = Clamp(width, item.Cross.Min, item.Cross.Max);
-    }
+    if (!isRow)
+        item.CrossSize = ColumnItemWidth(item, std::nullopt);
     // 2. A definite flex-basis, else a definite main size, else the content's size.
     std::optional<float> basis;
     const Length& b = item.St->Basis;
@@ -268,7 +339,7 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     if (basis)
         box = *basis;
     else if (isRow)
-        box = ContentWidths(ctx, *item.El).Max;
+        box = ContentWidths(ctx, *item.El, innerW, CrossSizeBeforeFlexing(item)).Max;
     else
         box = LayOutBox(ctx, *item.El, {item.CrossSize, std::nullopt, false, innerW, pctBaseH},
                         Mode::Measure);
@@ -276,7 +347,7 @@ void FlexLayout::DetermineFlexBaseSize(FlexItem& item)
     //    box, clamped by the min and max main sizes (never below border and padding).
     item.FlexBase = std::max(0.0f, box - item.Main.BorderPadding);
     item.Hypothetical =
-        Clamp(item.FlexBase + item.Main.BorderPadding, item.Main.Min, item.Main.Max);
+        ClampMinWins(item.FlexBase + item.Main.BorderPadding, item.Main.Min, item.Main.Max);
 }
 
 void FlexLayout::CollectItemsIntoLines()
@@ -308,16 +379,6 @@ void FlexLayout::CollectItemsIntoLines()
     line.End = items.size();
     lines.push_back(line);
 }
-
-namespace {
-// A box's own auto height, from the height of its content box and its min and max heights.
-float ClampedInnerHeight(const Style& s, float content, float bpV, std::optional<float> cbHeight)
-{
-    float minH = s.MinHeight.Resolve(cbHeight).value_or(0);
-    float maxH = s.MaxHeight.Resolve(cbHeight).value_or(Infinity);
-    return std::max(0.0f, Clamp(content + bpV, minH, maxH) - bpV);
-}
-} // namespace
 
 void FlexLayout::DetermineMainSize()
 {
@@ -365,8 +426,22 @@ void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
     };
     // 3. The initial free space.
     float initialFree = freeSpace();
-    // 4. Distribute, freeze the items that hit a limit, and again until all are frozen.
-    while (std::any_of(begin, end, [](const FlexItem& i) { return !i.Frozen; })) {
+    // 4. Distribute, freeze the items that hit a limit, and again until all are frozen. Each
+    //    round freezes at least one item, so a line of n items takes at most n rounds; a round
+    //    beyond that is a fault in the freezing, reported and ended rather than looped on.
+    auto unfrozen = [&] {
+        return std::any_of(begin, end, [](const FlexItem& i) { return !i.Frozen; });
+    };
+    for (std::ptrdiff_t round = 0; unfrozen(); ++round) {
+        if (round == end - begin) {
+            std::fprintf(stderr,
+                         "tavrel: layout: flexible lengths of a line of %td items did "
+                         "not settle in %td rounds; its sizes are left unresolved\n",
+                         end - begin, round);
+            assert(!"resolving flexible lengths must freeze an item every round");
+            std::for_each(begin, end, [](FlexItem& i) { i.Frozen = true; });
+            break;
+        }
         float remaining = freeSpace();
         float factors = 0, scaledShrink = 0;
         for (auto it = begin; it != end; ++it)
@@ -386,7 +461,7 @@ void FlexLayout::ResolveFlexibleLengths(FlexLine& line)
             else if (!growing && scaledShrink > 0)
                 // Shrinking is weighted by the inner base size, so a padded item gives less.
                 target -= std::fabs(remaining) * it->FlexBase * it->St->Shrink / scaledShrink;
-            float clamped = Clamp(target, it->Main.Min, it->Main.Max);
+            float clamped = ClampMinWins(target, it->Main.Min, it->Main.Max);
             it->Target = clamped;
             violation += clamped - target;
             it->MinViolation = clamped > target;
@@ -410,8 +485,13 @@ void FlexLayout::DetermineCrossSizes()
                     ? *item.Cross.Definite
                     : LayOutBox(ctx, *item.El, {item.Target, std::nullopt, false, innerW, pctBaseH},
                                 Mode::Measure);
-            item.CrossSize = Clamp(h, item.Cross.Min, item.Cross.Max);
+            item.CrossSize = ClampMinWins(h, item.Cross.Min, item.Cross.Max);
         }
+    else
+        // A wrapping column's lines, and so its width, follow the height it was given.
+        for (FlexItem& item : items)
+            if (IsColumnWrap(*item.St))
+                item.CrossSize = ColumnItemWidth(item, item.Target);
     // 2. Each line's cross size: a single line fills a container of known cross size;
     //    otherwise the line is as large as its largest item.
     for (FlexLine& line : lines) {
@@ -452,15 +532,18 @@ void FlexLayout::DetermineCrossSizes()
             FlexItem& item = items[i];
             if (!Stretches(item, AlignOf(*item.El)))
                 continue;
-            item.CrossSize = Clamp(line.Cross - item.Cross.MarginStart - item.Cross.MarginEnd,
-                                   item.Cross.Min, item.Cross.Max);
+            item.CrossSize =
+                ClampMinWins(line.Cross - item.Cross.MarginStart - item.Cross.MarginEnd,
+                             item.Cross.Min, item.Cross.Max);
             item.Stretched = true;
         }
 }
 
 namespace {
 // Where the first of n boxes starts and the room between boxes, for the free space left.
-// With no room (or too little), space-between packs to the start and space-around centres.
+// With no room (or too little), space-between and space-around pack to the start: their
+// fallbacks are start and safe centre, and a safe alignment that would overflow the start
+// edge starts at the start.
 struct Distribution {
     float Start = 0, Gap = 0;
 };
@@ -477,7 +560,7 @@ Distribution Distribute(Justify j, float free, std::size_t n)
     case Justify::SpaceAround:
         if (free > 0 && n > 0)
             return {free / float(n) / 2, free / float(n)};
-        return {free / 2, 0};
+        return {0, 0};
     default:
         return {0, 0};
     }
@@ -537,12 +620,8 @@ void FlexLayout::AlignCrossAxis()
     float free = innerCross.value_or(0);
     for (const FlexLine& line : lines)
         free -= line.Cross;
-    // NOTE: lines that overflow with space-around start at the start (the safe fallback
-    // browser engines use here), where justify-content would centre them.
-    Justify rule = AsJustify(style.AlignContent);
-    if (rule == Justify::SpaceAround && free < 0)
-        rule = Justify::FlexStart;
-    Distribution d = isWrap ? Distribute(rule, free, lines.size()) : Distribution{};
+    Distribution d =
+        isWrap ? Distribute(AsJustify(style.AlignContent), free, lines.size()) : Distribution{};
     float pos = d.Start;
     for (FlexLine& line : lines) {
         line.CrossPos = pos;
@@ -570,23 +649,6 @@ void FlexLayout::AlignCrossAxis()
         }
 }
 
-namespace {
-// The shift of a relatively positioned box: left wins over right, top over bottom.
-glm::vec2 RelativeOffset(const Style& s, Length left, float cbW, std::optional<float> cbH)
-{
-    glm::vec2 d(0, 0);
-    if (auto l = left.Resolve(cbW))
-        d.x = *l;
-    else if (auto r = s.Right.Resolve(cbW))
-        d.x = -*r;
-    if (auto t = s.Top.Resolve(cbH))
-        d.y = *t;
-    else if (auto b = s.Bottom.Resolve(cbH))
-        d.y = -*b;
-    return d;
-}
-} // namespace
-
 void FlexLayout::LayOutItems()
 {
     glm::vec2 origin(border.Left + padding.Left, border.Top + padding.Top);
@@ -604,6 +666,188 @@ void FlexLayout::LayOutItems()
         pos += RelativeOffset(*item.St, LeftOf(*item.El), innerW, pctBaseH);
         Place(*item.El, {pos.x, pos.y, size.x, size.y});
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Absolutely positioned children
+
+namespace {
+// Where a sole item starts along the main axis in the free space, for its static position.
+float StaticOffset(Justify j, float free, bool reverse)
+{
+    // A sole item is placed as the first of one.
+    float offset = Distribute(j, free, 1).Start;
+    return reverse ? free - offset : offset;
+}
+
+float CrossOffset(Align a, float free)
+{
+    return a == Align::FlexEnd ? free : a == Align::Center ? free / 2 : 0;
+}
+} // namespace
+
+// Absolutely positioned children are placed against the container's padding box, once the
+// container's size is known. Without offsets on an axis a child sits where it would as the
+// container's only flex item (its static position).
+void FlexLayout::LayOutAbsoluteChildren()
+{
+    float cbW = c.Width - border.Left - border.Right;
+    float cbH = innerH.value_or(0) + padding.Top + padding.Bottom;
+    for (Element* child : absolutes) {
+        const Style& s = child->style;
+        AbsoluteAxis x = AbsoluteAxis::Resolve(
+            LeftOf(*child), s.Right, WidthOf(*child), s.Margin.Left, s.Margin.Right, s.MinWidth,
+            s.MaxWidth, cbW, cbW, HorizontalBorderPadding(s, cbW));
+        AbsoluteAxis y = AbsoluteAxis::Resolve(s.Top, s.Bottom, s.Height, s.Margin.Top,
+                                               s.Margin.Bottom, s.MinHeight, s.MaxHeight, cbH, cbW,
+                                               VerticalBorderPadding(s, cbW));
+
+        // 1. Height, when its own or between both offsets: a wrapping column's width needs it.
+        std::optional<float> givenH = y.Given(cbH);
+        if (givenH)
+            givenH = ClampMinWins(*givenH, y.Min, y.Max);
+        // 2. Width: its own; else between both offsets; else shrink to fit the room left.
+        std::optional<float> givenW = x.Given(cbW);
+        float room = cbW - x.Start.value_or(0) - x.End.value_or(0) - x.MarginStart - x.MarginEnd;
+        float w = ClampMinWins(givenW ? *givenW : FitContentWidth(*child, room, cbW, givenH), x.Min,
+                               x.Max);
+        // 3. Height otherwise: what its content needs at that width.
+        float h = givenH ? *givenH
+                         : ClampMinWins(LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH},
+                                                  Mode::Measure),
+                                        y.Min, y.Max);
+        x.ResolveAutoMargins(cbW, w, true);
+        y.ResolveAutoMargins(cbH, h, false);
+
+        // 4. Position, from an offset or the static position in the content box.
+        Justify mainRule = style.JustifyContent;
+        Align crossRule = AlignOf(*child);
+        float freeW = innerW - (w + x.MarginStart + x.MarginEnd);
+        float freeH = innerH.value_or(0) - (h + y.MarginStart + y.MarginEnd);
+        float staticX =
+            padding.Left + x.MarginStart +
+            (isRow ? StaticOffset(mainRule, freeW, isReverse) : CrossOffset(crossRule, freeW));
+        float staticY =
+            padding.Top + y.MarginStart +
+            (isRow ? CrossOffset(crossRule, freeH) : StaticOffset(mainRule, freeH, isReverse));
+        float px = x.Start ? *x.Start + x.MarginStart
+                   : x.End ? cbW - *x.End - x.MarginEnd - w
+                           : staticX;
+        float py = y.Start ? *y.Start + y.MarginStart
+                   : y.End ? cbH - *y.End - y.MarginEnd - h
+                           : staticY;
+
+        LayOutBox(ctx, *child, {w, h, true, cbW, cbH}, Mode::Final);
+        Place(*child, {border.Left + px, border.Top + py, w, h});
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Intrinsic widths
+
+FlexLayout::Widths FlexLayout::ContentWidths(Context& ctx, Element& e, std::optional<float> cbWidth,
+                                             std::optional<float> usedHeight)
+{
+    const Style& s = e.style;
+    Widths w = IsColumnWrap(s) && !e.HasContent() ? ColumnWrapWidths(ctx, e, cbWidth, usedHeight)
+                                                  : ContentBoxWidths(ctx, e);
+    float bp = HorizontalBorderPadding(s, cbWidth);
+    return {std::max(0.0f, w.Min) + bp, std::max(0.0f, w.Max) + bp};
+}
+
+// A content box's min-content and max-content widths: a row lays its items side by side, a
+// column stacks them. They do not depend on the box's own sizes, so one pass keeps them.
+FlexLayout::Widths FlexLayout::ContentBoxWidths(Context& ctx, Element& e)
+{
+    auto cached = ctx.contentWidths.find(&e);
+    if (cached != ctx.contentWidths.end())
+        return cached->second;
+    const Style& s = e.style;
+    Widths w;
+    if (e.HasContent()) {
+        w.Max = e.MeasureContent(ctx.font, std::nullopt).x;
+        w.Min = std::min(e.MinContentWidth(ctx.font), w.Max);
+    } else {
+        bool row = s.Direction == FlexDirection::Row || s.Direction == FlexDirection::RowReverse;
+        bool wrap = s.Wrap == FlexWrap::Wrap;
+        for (auto& child : e.children) {
+            if (child->style.Display == DisplayMode::None ||
+                child->style.Position == PositionMode::Absolute)
+                continue;
+            Widths cw = Contribution(ctx, *child);
+            if (row) {
+                w.Max += cw.Max;
+                w.Min = wrap ? std::max(w.Min, cw.Min) : w.Min + cw.Min;
+            } else {
+                w.Max = std::max(w.Max, cw.Max);
+                w.Min = std::max(w.Min, cw.Min);
+            }
+        }
+    }
+    ctx.contentWidths.emplace(&e, w);
+    return w;
+}
+
+// A wrapping column is as wide as its lines side by side: break the items into lines as
+// layout will, at the height the column gets (usedHeight, its border box) or else the one its
+// style gives in points, and add up the lines' widths. Its min-content width is its widest
+// item's (it could wrap into one item per line).
+FlexLayout::Widths FlexLayout::ColumnWrapWidths(Context& ctx, Element& e,
+                                                std::optional<float> cbWidth,
+                                                std::optional<float> usedHeight)
+{
+    const Style& s = e.style;
+    std::optional<float> height = usedHeight;
+    if (!height && s.Height.IsPoints())
+        height =
+            ClampMinWins(s.Height.Value, PointsOr(s.MinHeight, 0), PointsOr(s.MaxHeight, Infinity));
+    // An auto height grows with the lines up to the max height, where they break.
+    float outer = height.value_or(PointsOr(s.MaxHeight, Infinity));
+    float limit = std::max(0.0f, outer - VerticalBorderPadding(s, cbWidth));
+    Widths w;
+    float lineWidth = 0, used = 0;
+    bool lineEmpty = true;
+    for (auto& child : e.children) {
+        const Style& cs = child->style;
+        if (cs.Display == DisplayMode::None || cs.Position == PositionMode::Absolute)
+            continue;
+        Widths cw = Contribution(ctx, *child);
+        if (limit != Infinity) {
+            float main =
+                cs.Basis.IsPoints() ? cs.Basis.Value
+                : cs.Height.IsPoints()
+                    ? cs.Height.Value
+                    : LayOutBox(ctx, *child, {cw.Max, std::nullopt, false, cw.Max, std::nullopt},
+                                Mode::Measure);
+            main = ClampMinWins(main, PointsOr(cs.MinHeight, 0), PointsOr(cs.MaxHeight, Infinity)) +
+                   PointsOr(cs.Margin.Top, 0) + PointsOr(cs.Margin.Bottom, 0);
+            if (!lineEmpty && used + main > limit + Epsilon) {
+                w.Max += lineWidth;
+                lineWidth = used = 0;
+            }
+            used += main;
+        }
+        lineEmpty = false;
+        lineWidth = std::max(lineWidth, cw.Max);
+        w.Min = std::max(w.Min, cw.Min);
+    }
+    w.Max += lineWidth;
+    return w;
+}
+
+// What a box adds to its parent's intrinsic width: its own width if it has one in points,
+// else its content's, within its min and max widths, plus its margins. The parent's width is
+// what is being found, so percentages of it count as zero here.
+FlexLayout::Widths FlexLayout::Contribution(Context& ctx, Element& e)
+{
+    const Style& s = e.style;
+    Length width = WidthOf(e);
+    Widths w = width.IsPoints() ? Widths{width.Value, width.Value}
+                                : ContentWidths(ctx, e, std::nullopt, std::nullopt);
+    float minW = std::max(PointsOr(s.MinWidth, 0), HorizontalBorderPadding(s, std::nullopt));
+    float maxW = PointsOr(s.MaxWidth, Infinity);
+    float margins = PointsOr(s.Margin.Left, 0) + PointsOr(s.Margin.Right, 0);
+    return {ClampMinWins(w.Min, minW, maxW) + margins, ClampMinWins(w.Max, minW, maxW) + margins};
 }
 
 } // namespace ui

@@ -43,9 +43,9 @@ class FlexLayout {
         float Min = 0, Max = 0;
     };
 
-    // Caches for one layout pass: a box's height for given constraints, and its intrinsic
-    // widths. Measuring the same box twice under the same constraints is common (an item's
-    // hypothetical and final sizes), and nested containers would otherwise multiply it.
+    // Caches for one layout pass: a box's height for given constraints, and the intrinsic
+    // widths of its content box. Measuring the same box twice under the same constraints is common
+    // (an item's hypothetical and final sizes), and nested containers would otherwise multiply it.
     struct Context {
         const Font* font = nullptr;
         struct Measured {
@@ -79,13 +79,21 @@ class FlexLayout {
     float OuterMain(const FlexItem& item, float size) const;
     float OuterCross(const FlexItem& item, float size) const;
     void ResolveItemBox(FlexItem& item);
-    float FitContentWidth(Element& e, float available);
+    float FitContentWidth(Element& e, float available, float cbWidth,
+                          std::optional<float> usedHeight);
+    float ColumnItemWidth(const FlexItem& item, std::optional<float> usedHeight);
+    std::optional<float> CrossSizeBeforeFlexing(const FlexItem& item) const;
     Align AlignOf(const Element& e) const;
 
     // Box-level helpers, shared by every container of a pass.
     static float LayOutBox(Context& ctx, Element& e, const Constraints& c, Mode mode);
-    static Widths ContentWidths(Context& ctx, Element& e);
-    static Widths ColumnWrapWidths(Context& ctx, Element& e);
+    // A box's intrinsic widths: its content's plus its own border and padding, whose
+    // percentages are of cbWidth (zero while unknown); a wrapping column's at usedHeight.
+    static Widths ContentWidths(Context& ctx, Element& e, std::optional<float> cbWidth,
+                                std::optional<float> usedHeight);
+    static Widths ContentBoxWidths(Context& ctx, Element& e);
+    static Widths ColumnWrapWidths(Context& ctx, Element& e, std::optional<float> cbWidth,
+                                   std::optional<float> usedHeight);
     static Widths Contribution(Context& ctx, Element& e);
     static Length WidthOf(const Element& e);
     static Length LeftOf(const Element& e);

@@ -179,22 +179,29 @@ TEST_F(AppTest, NavigatingFromAHandlerOfTheScreenItReplaces)
     EXPECT_TRUE(h.Shows("go shop"));
 }
 
-TEST_F(AppTest, ToastsOverlapLeaveAfterTheirTimeAndGoWithTheScreen)
+TEST_F(AppTest, ANewToastReplacesTheOneShowingAndEachLeavesAfterItsTime)
 {
     AppHarness h(screens.Makers());
     h.app->ShowMenu();
     h.Frame();
+    auto toasts = [&] {
+        int n = 0;
+        for (const auto& child : h.app->Frame().Children())
+            n += child->Name() == "toast";
+        return n;
+    };
     h.app->Toast("first");
     h.Wait(1000);
     h.app->Toast("second");
     h.Frame();
-    EXPECT_TRUE(h.Shows("first"));
-    EXPECT_TRUE(h.Shows("second"));
-    h.Wait(1450);
     EXPECT_FALSE(h.Shows("first"));
+    EXPECT_TRUE(h.Shows("second"));
+    EXPECT_EQ(toasts(), 1);
+    h.Wait(1450); // the first one's time is up; the second stays its own 2400 ms
     EXPECT_TRUE(h.Shows("second"));
     h.Wait(1000);
     EXPECT_FALSE(h.Shows("second"));
+    EXPECT_EQ(toasts(), 0);
 
     // A toast never blocks a tap, and a screen change clears it.
     h.app->Toast("over the button");
@@ -207,6 +214,9 @@ TEST_F(AppTest, ToastsOverlapLeaveAfterTheirTimeAndGoWithTheScreen)
     h.app->Toast("after the change");
     h.Wait(2300);
     EXPECT_TRUE(h.Shows("after the change"));
+    h.app->Toast("and another");
+    h.Frame();
+    EXPECT_EQ(toasts(), 1);
 }
 
 TEST_F(AppTest, PointsNeverGoNegativeOrOverflow)

@@ -24,7 +24,7 @@ std::string Show(Color32 c)
 
 const state::Item& CardBack(const std::string& id)
 {
-    for (const state::Item* item : state::Store::In("cards"))
+    for (const state::Item* item : state::Store::In(state::Category::Cards))
         if (item->Id == id)
             return *item;
     throw std::invalid_argument("no card back " + id);
@@ -52,7 +52,7 @@ TEST(CardTexPaint, CornersOutsideTheRoundingAreTransparentOnFacesAndBacks)
     std::vector<std::pair<std::string, Pixels>> cards;
     for (int id : {0, 28, 45, 52, 53})
         cards.emplace_back("face " + std::to_string(id), CardTex::PaintFace(Card::Of(id)));
-    for (const state::Item* item : state::Store::In("cards"))
+    for (const state::Item* item : state::Store::In(state::Category::Cards))
         cards.emplace_back(item->Id, CardTex::PaintBack(item->A, item->B));
 
     for (const auto& [name, px] : cards) {

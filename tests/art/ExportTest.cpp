@@ -73,7 +73,7 @@ TEST(ExportArt, WritesEveryCardTheEmblemAndTheSounds)
     EXPECT_EQ(jack.At(120, 105), Of(art::CardTex::BlackInk));
     EXPECT_EQ(jack.At(120, 287 - 105), Of(art::CardTex::Cream));
 
-    for (const state::Item* item : state::Store::In("cards")) {
+    for (const state::Item* item : state::Store::In(state::Category::Cards)) {
         Png back = ReadPng(dir / "cards" / ("back-" + item->Id + ".png"));
         ASSERT_TRUE(back.px) << item->Id;
         EXPECT_EQ(back.At(10, 144), Of(item->A.To32())) << item->Id;

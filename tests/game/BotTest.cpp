@@ -24,9 +24,11 @@ TavrelGame Facing(const std::string& table, const std::string& hand,
     g.Must3S = false;
     g.Hands[1] = CardsFor(hand);
     std::sort(g.Hands[1].begin(), g.Hands[1].end());
+    // The bot reads only the opponents' hand sizes; a size of 0 is a seat that went out.
     for (int k = 0; k < 3; ++k) {
         int seat = k == 0 ? 0 : k + 1;
         g.Hands[seat].resize(static_cast<std::size_t>(opponentSizes[k]), Card::Of(0));
+        g.Out[seat] = opponentSizes[k] == 0;
     }
     g.Turn = 1;
     if (!table.empty())
@@ -78,6 +80,35 @@ TEST(Bot, TableOfSituations)
         {"", "2S 2H JB JC", {13, 13, 13}, "2♠ 2♥"},
         // In danger (fewer than 5 cards) the precious cost is gone.
         {"QS", "2S 4H 5D", {13, 13, 13}, "2♠"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.table) + " / " + row.hand);
+        EXPECT_EQ(Choice(Facing(row.table, row.hand, row.opponents)), row.choice);
+    }
+}
+
+TEST(Bot, BreakPenaltyAndDangerDecideAtTheirEdges)
+{
+    struct Row {
+        const char* table;
+        const char* hand;
+        std::array<int, 3> opponents;
+        const char* choice;
+    };
+    const Row rows[] = {
+        // The 6 breaks a pair (4 + 3) and so loses to the lone 7 (5).
+        {"5S", "6S 6H 7D 9C JS QC", {13, 13, 13}, "7♦"},
+        // A straight pays 2 for each pair it splits: 3-7 through four pairs scores 0 and
+        // loses to the pair of 3s (-1).
+        {"", "3S 3H 4D 4C 5C 5S 6S 6H 7H", {13, 13, 13}, "3♠ 3♥"},
+        // Five cards are not yet danger: the 2 is held back. Four are.
+        {"KS", "2S 4H 5H 7C 8C", {13, 13, 13}, "pass"},
+        {"KS", "2S 4H 5H 7C", {13, 13, 13}, "2♠"},
+        // An opponent with four cards is not close to going out; one with three is.
+        {"KS", "2S 4H 5H 7C 8C", {13, 4, 13}, "pass"},
+        {"KS", "2S 4H 5H 7C 8C", {3, 13, 13}, "2♠"},
+        // A seat that went out holds no cards but threatens nobody.
+        {"KS", "2S 4H 5H 7C 8C", {13, 0, 13}, "pass"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.table) + " / " + row.hand);

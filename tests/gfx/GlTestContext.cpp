@@ -1,7 +1,7 @@
 #include "GlTestContext.h"
 
 #include "font/FreeTypeFont.h"
-#include "host/Window.h"
+#include "host/sdl/Window.h"
 
 #include <cstdlib>
 

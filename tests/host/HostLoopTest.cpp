@@ -1,4 +1,4 @@
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 
 #include "base/Device.h"
 #include "ui/Panel.h"
@@ -148,6 +148,28 @@ TEST(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
     SDL_PushEvent(&copy);
     RunFrames(screen, 1);
     EXPECT_EQ(screen.clicks, 2);
+}
+
+TEST(HostLoop, ATouchStillHeldWhenARunEndsIsLetGoWithoutAClick)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    float fx = 90.0f / 390, fy = 325.0f / 844;
+    PushFinger(SDL_FINGERDOWN, 7, fx, fy);
+    RunFrames(screen, 1);
+
+    // The next run never saw that finger go down: its release is no click, and nothing of
+    // the press is left for a later release to complete.
+    PushFinger(SDL_FINGERUP, 7, fx, fy);
+    PushMouse(SDL_MOUSEBUTTONUP, 90, 325);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 0);
+
+    // A new touch works as ever.
+    PushFinger(SDL_FINGERDOWN, 8, fx, fy);
+    PushFinger(SDL_FINGERUP, 8, fx, fy);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.clicks, 1);
 }
 
 TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)

@@ -1,5 +1,5 @@
 #include "host/Options.h"
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "host/ImageFiles.h"
-#include "host/MixerOutput.h"
+#include "host/sdl/MixerOutput.h"
 
 #include "TempFolder.h"
 

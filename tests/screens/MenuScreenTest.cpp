@@ -271,7 +271,7 @@ TEST(MenuScreen, TheTopBarShowsWhoIsPlaying)
     // An avatar colour bought and equipped in the shop shows at the next build.
     OnMenu m;
     const state::Item* red = nullptr;
-    for (const state::Item* item : state::Store::In("avatars"))
+    for (const state::Item* item : state::Store::In(state::Category::Avatars))
         if (item->Id == "av_red")
             red = item;
     ASSERT_NE(red, nullptr);

@@ -355,13 +355,20 @@ TEST(ShopScreenTest, TheTabSurvivesLeavingAndTurning)
 TEST(ShopScreenTest, EveryCardFitsOnTheScreen)
 {
     const ui::Font& font = AppHarness::Font();
+    // A phone either way, and a 4:3 tablet turned, whose frame is too narrow for one line.
+    struct Shape {
+        const char* name;
+        int w, h;
+        bool oneLine;
+    };
+    const Shape shapes[] = {{"portrait", Portrait[0], Portrait[1], false},
+                            {"landscape", Landscape[0], Landscape[1], true},
+                            {"tablet landscape", 2000, 1600, false}};
     for (Language lang : state::Lang::All) {
-        for (bool landscape : {false, true}) {
-            const int* size = landscape ? Landscape : Portrait;
-            Shop shop(lang, size[0], size[1]);
+        for (const Shape& shape : shapes) {
+            Shop shop(lang, shape.w, shape.h);
             for (int tab = 0; tab < 4; ++tab) {
-                SCOPED_TRACE(std::string(state::Lang::Code(lang)) +
-                             (landscape ? " landscape" : " portrait") + " tab " +
+                SCOPED_TRACE(std::string(state::Lang::Code(lang)) + " " + shape.name + " tab " +
                              std::to_string(tab));
                 shop.Open(tab);
                 const ui::Rect frame = shop.harness.app->Frame().LayoutRect();
@@ -371,11 +378,15 @@ TEST(ShopScreenTest, EveryCardFitsOnTheScreen)
                 for (std::size_t i = 0; i < cards.size(); ++i) {
                     const ui::Rect r = cards[i]->LayoutRect();
                     const ui::Rect first = cards[0]->LayoutRect();
-                    const bool sameLine = landscape || i % 2 == 1;
-                    if (sameLine)
-                        EXPECT_EQ(r.Y, i % 2 == 1 ? cards[i - 1]->LayoutRect().Y : first.Y) << i;
-                    else
-                        EXPECT_EQ(r.X, first.X) << i;
+                    if (shape.oneLine) {
+                        EXPECT_EQ(r.Y, first.Y) << i;
+                    } else if (shape.w < shape.h) { // two per line
+                        if (i % 2 == 1)
+                            EXPECT_EQ(r.Y, cards[i - 1]->LayoutRect().Y) << i;
+                        else
+                            EXPECT_EQ(r.X, first.X) << i;
+                    }
+                    EXPECT_GE(r.Y, first.Y) << i;
                     EXPECT_LE(r.X + r.W, frame.X + frame.W) << i;
                     EXPECT_LE(r.Y + r.H, note.Y) << i;
                 }

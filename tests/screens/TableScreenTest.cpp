@@ -37,7 +37,8 @@ namespace {
 
 constexpr int Portrait[] = {1080, 2340};
 constexpr int Landscape[] = {2340, 1080};
-constexpr double BotMs = 900; // the normal speed
+constexpr double BotMs = 900;       // the normal speed
+constexpr double AutoPassMs = 1100; // a person without a legal play
 
 // The real table screen in the real app shell, every other screen a stand-in. Matches are
 // seeded, so every test replays the same deals and computer choices.
@@ -218,7 +219,7 @@ TEST(TableScreen, HandThatCannotBeatTheTablePassesByItselfAfter1100ms)
     const std::size_t cards = t.Game().Hands[0].size();
     t.Played();
 
-    t.harness.Wait(TableScreen::AutoPassMs - 1);
+    t.harness.Wait(AutoPassMs - 1);
     EXPECT_TRUE(t.PersonsTurn());
     t.harness.Frame(1);
     EXPECT_TRUE(t.Game().Passed[0]);

@@ -21,6 +21,15 @@ TEST(Settings, FreshInstallation)
     EXPECT_EQ(Settings::Points(), 2450);
 }
 
+TEST(Settings, CountsStoredBelowZeroReadAsNone)
+{
+    testing_support::TempPrefs prefs;
+    prefs.Store().SetInt("points", -500);
+    prefs.Store().SetInt("wins", -3);
+    EXPECT_EQ(Settings::Points(), 0);
+    EXPECT_EQ(Settings::Wins(), 0);
+}
+
 TEST(Settings, SpeedsAndTheirDelays)
 {
     testing_support::TempPrefs prefs;

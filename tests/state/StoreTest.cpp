@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace Store = state::Store;
+using state::Category;
 using state::Item;
 
 namespace {
@@ -25,15 +26,13 @@ TEST(Store, CatalogueAndDefaults)
     testing_support::TempPrefs prefs;
     ASSERT_EQ(Store::All().size(), 15u);
     std::vector<std::string> cards;
-    for (const Item* item : Store::In("cards"))
+    for (const Item* item : Store::In(Category::Cards))
         cards.push_back(item->Id);
     EXPECT_EQ(cards, (std::vector<std::string>{"back_classic", "back_flower", "back_night",
                                                "back_emerald", "back_black"}));
-    EXPECT_TRUE(Store::In("hats").empty());
-    EXPECT_EQ(Store::Equipped("hats"), nullptr);
-    EXPECT_EQ(Store::Equipped("cards")->Id, "back_classic");
-    EXPECT_EQ(Store::Equipped("tables")->Id, "tbl_green");
-    EXPECT_EQ(Store::Equipped("avatars")->Id, "av_gold");
+    EXPECT_EQ(Store::Equipped(Category::Cards)->Id, "back_classic");
+    EXPECT_EQ(Store::Equipped(Category::Tables)->Id, "tbl_green");
+    EXPECT_EQ(Store::Equipped(Category::Avatars)->Id, "av_gold");
     int owned = 0;
     for (const Item& item : Store::All())
         owned += Store::Owns(item);
@@ -56,12 +55,12 @@ TEST(Store, PurchasesFromTheStartingBalance)
     EXPECT_EQ(Store::TryBuy(ById("back_night")), "Not enough points.");
     EXPECT_EQ(state::Settings::Points(), 150);
     EXPECT_FALSE(Store::Owns(ById("back_night")));
-    EXPECT_EQ(Store::Equipped("cards")->Id, "back_flower");
+    EXPECT_EQ(Store::Equipped(Category::Cards)->Id, "back_flower");
 
     // Owned already: no charge, and the equipped item stays.
     EXPECT_EQ(Store::TryBuy(ById("back_black")), std::nullopt);
     EXPECT_EQ(state::Settings::Points(), 150);
-    EXPECT_EQ(Store::Equipped("cards")->Id, "back_flower");
+    EXPECT_EQ(Store::Equipped(Category::Cards)->Id, "back_flower");
 
     // A purchase is durable at once, with its balance: read back from the file itself.
     base::FilePrefs file(prefs.Path());
@@ -90,12 +89,12 @@ TEST(Store, EquipOnlyOwnedAndForeignValuesFallBack)
     Store::Equip(ById("tbl_red")); // not owned: ignored
     EXPECT_FALSE(prefs.Store().HasKey("eq_tables"));
     prefs.Store().SetString("eq_tables", "tbl_red");
-    EXPECT_EQ(Store::Equipped("tables")->Id, "tbl_green");
+    EXPECT_EQ(Store::Equipped(Category::Tables)->Id, "tbl_green");
     EXPECT_EQ(Store::TableFelt(), base::Color::Bytes(11, 58, 45));
     prefs.Store().SetInt("own_tbl_red", 2); // anything but 1 is not owned
-    EXPECT_EQ(Store::Equipped("tables")->Id, "tbl_green");
+    EXPECT_EQ(Store::Equipped(Category::Tables)->Id, "tbl_green");
     prefs.Store().SetInt("own_tbl_red", 1);
-    EXPECT_EQ(Store::Equipped("tables")->Id, "tbl_red");
+    EXPECT_EQ(Store::Equipped(Category::Tables)->Id, "tbl_red");
     prefs.Store().SetString("eq_tables", "av_gold"); // an item of another category
-    EXPECT_EQ(Store::Equipped("tables")->Id, "tbl_green");
+    EXPECT_EQ(Store::Equipped(Category::Tables)->Id, "tbl_green");
 }

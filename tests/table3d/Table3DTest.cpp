@@ -247,10 +247,10 @@ TEST_F(Table3DTest, FaceMaterialsAreKeptAndTheBackFollowsTheEquippedItem)
 
     gfx::MaterialPtr back = table->BackMat();
     EXPECT_EQ(table->BackMat(), back);
-    const state::Item* other = state::Store::In("cards").at(2);
+    const state::Item* other = state::Store::In(state::Category::Cards).at(2);
     prefs.Store().SetInt("own_" + other->Id, 1);
     state::Store::Equip(*other);
-    ASSERT_EQ(state::Store::Equipped("cards"), other);
+    ASSERT_EQ(state::Store::Equipped(state::Category::Cards), other);
     EXPECT_NE(table->BackMat(), back);
 }
 

@@ -1,10 +1,11 @@
-#include "host/Host.h"
+#include "host/sdl/Host.h"
 
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "font/FreeTypeFont.h"
+#include "host/Frame.h"
 #include "host/ImageFiles.h"
-#include "ui/Panel.h"
+#include "ui/Element.h"
 
 #include <SDL.h>
 
@@ -17,9 +18,6 @@
 namespace host {
 
 namespace {
-
-// An action due within this many milliseconds is run by the next frame, not slept towards.
-constexpr double SoonMs = 4;
 
 base::SilentOutput& NoSound()
 {
@@ -64,10 +62,19 @@ bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv
     return false;
 }
 
-// One run of the frame loop: the input state that lives from frame to frame.
-class Host::Loop {
+// The SDL side of one run: events become the frame's plain input calls. Lives for one run of
+// the loop, so a new run starts with no finger down.
+class Host::Input {
   public:
-    Loop(Host& h, Content& c) : host(h), content(c), panel(c.Panel()) {}
+    Input(Host& h, Frame& f) : host(h), frame(f) {}
+
+    // A touch still held when the run ends is let go without a click: its release comes to
+    // a later run, which knows nothing of it, and the press would otherwise stay on.
+    ~Input()
+    {
+        if (fingerDown)
+            frame.PointerCancel();
+    }
 
     // Handles one SDL event; false when the app must end.
     bool Handle(const SDL_Event& e)
@@ -75,14 +82,10 @@ class Host::Loop {
         changed = changed || Matters(e);
         switch (e.type) {
         case SDL_QUIT:
-            content.Quitting();
+            frame.Closing();
             return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_RESIZED ||
-                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                host.ApplyScreenSize(content);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 Cancel();
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -109,13 +112,10 @@ class Host::Loop {
             break;
         }
         case SDL_TEXTINPUT:
-            panel.TextInput(e.text.text);
+            frame.TextInput(e.text.text);
             break;
         case SDL_KEYDOWN:
-            if (IsBackKey(e.key))
-                content.Back();
-            else if (auto key = EditKeyOf(e.key.keysym.sym); key && panel.WantsTextInput())
-                panel.Key(*key);
+            Key(e.key);
             break;
         default:
             break;
@@ -137,11 +137,10 @@ class Host::Loop {
     bool TakeChanged() { return std::exchange(changed, false); }
 
     // Shows the platform's text entry (and its keyboard on a phone) while a field has focus.
-    void SyncTextInput()
+    static void SyncTextInput(bool wanted)
     {
         // Asked of SDL itself: it also switches text entry on by itself (at start-up, when a
         // window gains focus on some platforms).
-        bool wanted = panel.WantsTextInput();
         if (wanted == (SDL_IsTextInputActive() == SDL_TRUE))
             return;
         if (wanted)
@@ -169,23 +168,31 @@ class Host::Loop {
         }
     }
 
+    // A key that went down: the back key first, then the keys a text field edits with.
+    void Key(const SDL_KeyboardEvent& key)
+    {
+        if (IsBackKey(key))
+            frame.Back();
+        else if (auto edit = EditKeyOf(key.keysym.sym))
+            frame.Key(*edit);
+    }
+
     void Pointer(bool down, float x, float y)
     {
         if (down)
-            panel.PointerDown(x, y);
+            frame.PointerDown(x, y);
         else
-            panel.PointerUp(x, y);
+            frame.PointerUp(x, y);
     }
 
     void Cancel()
     {
-        panel.PointerCancel();
+        frame.PointerCancel();
         fingerDown = false;
     }
 
     Host& host;
-    Content& content;
-    ui::Panel& panel;
+    Frame& frame;
     SDL_FingerID finger = 0; // the finger whose touch is under way, while fingerDown
     bool fingerDown = false;
     bool changed = false;
@@ -233,85 +240,57 @@ void Host::WindowToTarget(float& x, float& y) const
     }
 }
 
-// A resize is the device turning, or changing shape: the content hears it as device facts.
-void Host::ApplyScreenSize(Content& content)
-{
-    PixelSize size = TargetSize();
-    base::DeviceFacts& device = base::Device();
-    if (device.ScreenWidth == size.Width && device.ScreenHeight == size.Height &&
-        content.Panel().ScreenWidth() == size.Width &&
-        content.Panel().ScreenHeight() == size.Height)
-        return;
-    device.ScreenWidth = size.Width;
-    device.ScreenHeight = size.Height;
-    content.Panel().SetScreenSize(size.Width, size.Height);
-    content.DeviceChanged();
-}
-
-void Host::Draw(Content& content)
-{
-    PixelSize size = TargetSize();
-    if (target)
-        target->Bind();
-    else
-        gfx::BindDefaultFramebuffer(size.Width, size.Height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    // The scene first, then the UI over it.
-    content.DrawScene(size.Width, size.Height);
-    painter.Draw(content.Panel().Paint());
-    stats.LastPaint = painter.LastStats();
-}
-
 std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
 {
     stats = {};
-    Loop loop(*this, content);
-    ApplyScreenSize(content);
-    // A headless run never sleeps: it has no input to wait for and a fixed number of frames.
-    bool mayWait = !limits.Frames && !limits.Screenshot;
-    bool idle = false;
-    std::optional<double> nextDue;
-    while (true) {
-        bool running = true;
-        double untilDue = nextDue ? *nextDue - clock.NowMs() : 0;
-        if (mayWait && idle && (!nextDue || untilDue > SoonMs)) {
-            // Nothing moves: sleep until input, or until the next action is due.
-            ++stats.Waits;
-            int timeout = nextDue ? static_cast<int>(std::ceil(std::min(untilDue, 1e9))) : -1;
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, timeout) == 1)
-                running = loop.Handle(event);
-            running = running && loop.Drain();
-            bool due = nextDue && clock.NowMs() >= *nextDue - SoonMs;
-            if (running && !loop.TakeChanged() && !due)
-                continue; // woken by something that changes nothing on screen
-        } else {
-            running = loop.Drain();
-            loop.TakeChanged();
+    Frame frame(content, painter);
+    std::optional<FrameReport> last;
+    {
+        Input input(*this, frame);
+        // A headless run never sleeps: it has no input to wait for and a fixed number of frames.
+        const bool mayWait = !limits.Frames && !limits.Screenshot;
+        while (true) {
+            bool running = true;
+            std::optional<double> idle = last ? last->IdleMs(clock.NowMs()) : 0.0;
+            if (mayWait && idle != 0.0) {
+                // Nothing moves: sleep until input, or until the next action is due.
+                ++stats.Waits;
+                int timeout = idle ? static_cast<int>(std::ceil(std::min(*idle, 1e9))) : -1;
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, timeout) == 1)
+                    running = input.Handle(event);
+                running = running && input.Drain();
+                bool due = last->IdleMs(clock.NowMs()) == 0.0;
+                if (running && !input.TakeChanged() && !due)
+                    continue; // woken by something that changes nothing on screen
+            } else {
+                running = input.Drain();
+                input.TakeChanged();
+            }
+            if (!running)
+                break;
+
+            PixelSize size = TargetSize();
+            if (target)
+                target->Bind();
+            else
+                gfx::BindDefaultFramebuffer(size.Width, size.Height);
+            FrameReport report = frame.Step(size);
+            if (!report.Drawn)
+                break; // the content asked to quit before the frame
+            Input::SyncTextInput(report.WantsTextInput);
+            if (!target)
+                window->Present();
+            ++stats.Frames;
+            stats.LastPaint = report.Paint;
+            if (report.Quit)
+                break;
+            last = report;
+            if (limits.Frames && stats.Frames >= *limits.Frames)
+                break;
+            if (limits.Screenshot && !limits.Frames && stats.Frames >= 2)
+                break; // the second frame shows what geometry handlers of the first one changed
         }
-        if (!running)
-            break;
-
-        content.Step();
-        if (content.WantsQuit())
-            break;
-        ui::Panel::FrameReport report = content.Panel().Step();
-        loop.SyncTextInput();
-        Draw(content);
-        if (!target)
-            window->Present();
-        base::Preferences().Flush();
-
-        ++stats.Frames;
-        if (content.WantsQuit())
-            break; // asked by a click or a scheduled action of this frame
-        idle = !report.Animating && !content.Animating();
-        nextDue = report.NextActionMs;
-        if (limits.Frames && stats.Frames >= *limits.Frames)
-            break;
-        if (limits.Screenshot && !limits.Frames && stats.Frames >= 2)
-            break; // the second frame shows what geometry handlers of the first one changed
     }
     // The last frame is complete before the run reports back (start-up is measured to here).
     glFinish();

@@ -1,12 +1,12 @@
-// The frame loop: input in, the content's step, the panel's step, drawing, saving, sleeping.
+// The desktop host: SDL's events in, the shared frame step, presenting, sleeping.
 #pragma once
 
 #include "base/Clock.h"
 #include "gfx/Framebuffer.h"
 #include "gfx/UiPainter.h"
 #include "host/Content.h"
-#include "host/MixerOutput.h"
-#include "host/Window.h"
+#include "host/sdl/MixerOutput.h"
+#include "host/sdl/Window.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,9 +74,7 @@ class Host {
     void WindowToTarget(float& x, float& y) const;
 
   private:
-    class Loop;
-    void Draw(Content& content);
-    void ApplyScreenSize(Content& content);
+    class Input;
 
     const base::Clock& clock;
     std::unique_ptr<Window> window;

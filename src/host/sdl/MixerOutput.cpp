@@ -1,4 +1,4 @@
-#include "host/MixerOutput.h"
+#include "host/sdl/MixerOutput.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -31,16 +31,6 @@ namespace {
 // One-shots that may overlap: a card landing over a tap over a win jingle.
 constexpr int Channels = 16;
 
-#ifdef __EMSCRIPTEN__
-const MixerCalls* Library()
-{
-    static const MixerCalls linked{&Mix_OpenAudioDevice, &Mix_AllocateChannels, &Mix_QuickLoad_RAW,
-                                   &Mix_FreeChunk,       &Mix_HaltChannel,      &Mix_CloseAudio,
-                                   &Mix_GroupAvailable,  &Mix_GroupOldest,      &Mix_Volume,
-                                   &Mix_PlayChannelTimed};
-    return &linked;
-}
-#else
 template <class F> bool Find(void* library, const char* name, F& out)
 {
     out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
@@ -72,7 +62,6 @@ const MixerCalls* Library()
     }();
     return loaded ? &*loaded : nullptr;
 }
-#endif
 
 } // namespace
 

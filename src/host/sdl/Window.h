@@ -1,6 +1,8 @@
 // The window and its OpenGL ES 3.0 context, on a desktop or off screen.
 #pragma once
 
+#include "host/PixelSize.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -13,12 +15,6 @@ namespace host {
 class HostError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-// A size in pixels or window coordinates.
-struct PixelSize {
-    int Width = 0, Height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
 // Where frames go.

@@ -1,4 +1,4 @@
-#include "host/Window.h"
+#include "host/sdl/Window.h"
 
 #include <SDL.h>
 

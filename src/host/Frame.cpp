@@ -1,0 +1,98 @@
+#include "host/Frame.h"
+
+#include "base/Device.h"
+#include "base/Prefs.h"
+#include "gfx/Gl.h"
+#include "ui/Panel.h"
+
+namespace host {
+
+std::optional<double> FrameReport::IdleMs(double nowMs) const
+{
+    if (Animating)
+        return 0.0;
+    if (!NextActionMs)
+        return std::nullopt;
+    double until = *NextActionMs - nowMs;
+    return until > SoonMs ? until : 0.0;
+}
+
+Frame::Frame(Content& c, gfx::UiPainter& p) : content(c), panel(c.Panel()), painter(p) {}
+
+void Frame::PointerDown(float x, float y)
+{
+    panel.PointerDown(x, y);
+}
+
+void Frame::PointerUp(float x, float y)
+{
+    panel.PointerUp(x, y);
+}
+
+void Frame::PointerCancel()
+{
+    panel.PointerCancel();
+}
+
+void Frame::TextInput(std::string_view utf8)
+{
+    panel.TextInput(utf8);
+}
+
+void Frame::Key(ui::EditKey key)
+{
+    if (panel.WantsTextInput())
+        panel.Key(key);
+}
+
+void Frame::Back()
+{
+    content.Back();
+}
+
+void Frame::Closing()
+{
+    content.Quitting();
+}
+
+// A resize is the device turning, or changing shape: the content hears it as device facts.
+void Frame::ApplyTargetSize(PixelSize size)
+{
+    base::DeviceFacts& device = base::Device();
+    if (device.ScreenWidth == size.Width && device.ScreenHeight == size.Height &&
+        panel.ScreenWidth() == size.Width && panel.ScreenHeight() == size.Height)
+        return;
+    device.ScreenWidth = size.Width;
+    device.ScreenHeight = size.Height;
+    panel.SetScreenSize(size.Width, size.Height);
+    content.DeviceChanged();
+}
+
+FrameReport Frame::Step(PixelSize target)
+{
+    FrameReport report;
+    ApplyTargetSize(target);
+    content.Step();
+    if (content.WantsQuit()) {
+        report.Quit = true;
+        return report;
+    }
+    ui::Panel::FrameReport stepped = panel.Step();
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The scene first, then the UI over it.
+    content.DrawScene(target.Width, target.Height);
+    painter.Draw(panel.Paint());
+    base::Preferences().Flush();
+
+    report.Drawn = true;
+    report.Quit = content.WantsQuit(); // asked by a click or a scheduled action of this frame
+    report.Animating = stepped.Animating || content.Animating();
+    report.NextActionMs = stepped.NextActionMs;
+    report.WantsTextInput = panel.WantsTextInput();
+    report.Paint = painter.LastStats();
+    return report;
+}
+
+} // namespace host
