@@ -45,6 +45,16 @@ void Frame::Key(ui::EditKey key)
         panel.Key(key);
 }
 
+void Frame::Navigate(ui::NavKey key)
+{
+    panel.Navigate(key);
+}
+
+bool Frame::WantsTextInput() const
+{
+    return panel.WantsTextInput();
+}
+
 void Frame::Back()
 {
     content.Back();

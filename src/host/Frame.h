@@ -14,6 +14,7 @@
 namespace ui {
 class Panel;
 enum class EditKey;
+enum class NavKey;
 } // namespace ui
 
 namespace host {
@@ -56,6 +57,10 @@ class Frame {
     // An editing key; ignored unless a text field has focus, so the same keys can mean
     // something else to a host elsewhere.
     void Key(ui::EditKey key);
+    // A key that moves the keyboard focus or clicks what it is on.
+    void Navigate(ui::NavKey key);
+    // Whether a text field has focus, so the keys that edit text edit it.
+    bool WantsTextInput() const;
     // The device's back key (Escape on a desktop).
     void Back();
     // The window is closing: the content hears it once; the host runs no more frames.

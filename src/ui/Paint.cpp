@@ -37,6 +37,31 @@ bool HasVisibleBorder(const Style& s)
            (w.Bottom > 0 && c.Bottom.A > 0) || (w.Left > 0 && c.Left.A > 0);
 }
 
+// The keyboard focus ring: a white band with a dark edge around the element's box, turned
+// with it and drawn over everything, so it reads on the felt, on cream cards and on gold.
+void AddFocusRing(DrawList& list, const Element& e, float scale)
+{
+    const Rect r = e.LayoutRect();
+    Affine toScreen = e.WorldTransform();
+    toScreen[2] = glm::vec3(glm::vec2(toScreen[2]) * scale, 1);
+    auto band = [&](float gap, float width, base::Color color) { // in points
+        const float out = gap + width;
+        const Corners& c = e.Style().Radius;
+        BoxCommand ring;
+        ring.Size = (glm::vec2(r.W, r.H) + 2 * out) * scale;
+        ring.Transform = toScreen * Translation(glm::vec2(-out * scale));
+        ring.Radii = FitRadii(ScaledBy({c.TopLeft + out, c.TopRight + out, c.BottomRight + out,
+                                        c.BottomLeft + out},
+                                       scale),
+                              ring.Size.x, ring.Size.y);
+        ring.Border = Sides::All(width * scale);
+        ring.BorderColors = SideColors::All(color);
+        list.Commands.push_back(ring);
+    };
+    band(2, 5, base::Color{0.05f, 0.08f, 0.07f, 0.85f});
+    band(3, 3, base::Color{1, 1, 1, 1});
+}
+
 class Painter {
   public:
     Painter(DrawList& list, const Font& font, float scale) : list(list), font(font), scale(scale) {}
@@ -114,6 +139,8 @@ DrawList Panel::Paint() const
     list.ScreenWidth = screenW;
     list.ScreenHeight = screenH;
     Painter(list, font, Scale()).Paint(*root, Affine(1), 1, -1);
+    if (keyFocus && keyFocus->IsLaidOut())
+        AddFocusRing(list, *keyFocus, Scale());
     return list;
 }
 

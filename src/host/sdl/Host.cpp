@@ -6,6 +6,7 @@
 #include "host/Frame.h"
 #include "host/ImageFiles.h"
 #include "ui/Element.h"
+#include "ui/Panel.h"
 
 #include <SDL.h>
 
@@ -40,6 +41,36 @@ std::optional<ui::EditKey> EditKeyOf(SDL_Keycode key)
         return ui::EditKey::Home;
     case SDLK_END:
         return ui::EditKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Tab and Shift+Tab, the arrows, and Space or Return move the keyboard focus and click. While
+// a text field has focus, Left, Right and Space are its own; keys held with Ctrl or Alt are
+// left to the window's shortcuts.
+std::optional<ui::NavKey> NavKeyOf(const SDL_KeyboardEvent& key, bool typing)
+{
+    const Uint16 mod = key.keysym.mod;
+    if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return std::nullopt;
+    switch (key.keysym.sym) {
+    case SDLK_TAB:
+        return mod & KMOD_SHIFT ? ui::NavKey::Previous : ui::NavKey::Next;
+    case SDLK_UP:
+        return ui::NavKey::Up;
+    case SDLK_DOWN:
+        return ui::NavKey::Down;
+    case SDLK_LEFT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Left);
+    case SDLK_RIGHT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Right);
+    case SDLK_SPACE:
+        return typing || key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        // A held key clicks once, not at the keyboard's repeat rate.
+        return key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
     default:
         return std::nullopt;
     }
@@ -173,6 +204,8 @@ class Host::Input {
     {
         if (IsBackKey(key))
             frame.Back();
+        else if (auto nav = NavKeyOf(key, frame.WantsTextInput()))
+            frame.Navigate(*nav);
         else if (auto edit = EditKeyOf(key.keysym.sym))
             frame.Key(*edit);
     }
