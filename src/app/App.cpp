@@ -248,6 +248,11 @@ void App::ClearFrame()
 {
     frame->Clear(); // the previous screen and any toast still showing
     shownToast = nullptr;
+    // Another screen starts the keyboard focus on its first element; the same screen built
+    // again keeps it where it was.
+    if (current != framed)
+        panel.RestartKeyFocus();
+    framed = current;
 }
 
 void App::DisposeTable()

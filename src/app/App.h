@@ -125,6 +125,7 @@ private:
     ScreenMakers makers;
     ui::Element* frame = nullptr;
     ui::Element* shownToast = nullptr; // in the frame, or null
+    std::string framed;                // the screen key the frame last showed
     std::unique_ptr<LiveTable> table;
     std::vector<std::unique_ptr<LiveTable>> retiredTables;
     std::string current = "menu";

@@ -69,6 +69,14 @@ void Panel::SetKeyFocus(Element* e, std::size_t index)
     Focus(e && e->Focusable() ? e : nullptr);
 }
 
+void Panel::RestartKeyFocus()
+{
+    if (!keyFocus && !lostFocus)
+        return;
+    keyFocus = nullptr;
+    lostFocus = FocusMemory{};
+}
+
 void Panel::RestoreKeyFocus()
 {
     const std::vector<Element*> order = FocusOrder();

@@ -101,6 +101,9 @@ class Panel {
     bool Navigate(NavKey key);
     // The element the keyboard focus is on, drawn with a ring; null once the pointer is used.
     Element* KeyFocus() const { return keyFocus; }
+    // For a new screen: while the keyboard is in use, the focus moves to the first element
+    // after the next layout.
+    void RestartKeyFocus();
 
   private:
     friend class Element;

@@ -93,13 +93,14 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
     SDL_PushEvent(&e);
 }
 
-void PushKey(SDL_Keycode key)
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE)
 {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = WindowId();
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
 }
 
@@ -201,6 +202,36 @@ TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
     RunFrames(screen, 1);
     EXPECT_FALSE(field.HasFocus());
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
+{
+    ButtonScreen screen;
+    ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
+    PlaceAt(field, 40, 500, 200, 40);
+    RunFrames(screen, 1);
+
+    PushKey(SDLK_TAB); // shows the focus on the first element, the button
+    PushKey(SDLK_RETURN);
+    PushKey(SDLK_SPACE);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_EQ(screen.clicks, 2);
+
+    // In the field, Space and the arrows are the typing's; Shift+Tab goes back out.
+    PushKey(SDLK_TAB);
+    RunFrames(screen, 1);
+    ASSERT_TRUE(field.HasFocus());
+    PushKey(SDLK_SPACE);
+    PushKey(SDLK_LEFT);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), &field);
+    PushKey(SDLK_TAB, KMOD_LSHIFT);
+    PushKey(SDLK_RETURN, KMOD_LALT); // a window shortcut, not a click
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_FALSE(field.HasFocus());
+    EXPECT_EQ(screen.clicks, 2);
 }
 
 TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
