@@ -45,6 +45,16 @@ void Frame::Key(ui::EditKey key)
         panel.Key(key);
 }
 
+bool Frame::Hover(std::optional<glm::vec2> at)
+{
+    return panel.Hover(at);
+}
+
+bool Frame::OverClickable() const
+{
+    return panel.Hovered() != nullptr;
+}
+
 void Frame::Navigate(ui::NavKey key)
 {
     panel.Navigate(key);

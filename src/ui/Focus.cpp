@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -67,6 +68,17 @@ void Panel::SetKeyFocus(Element* e, std::size_t index)
     lostFocus.reset();
     // A text field under the keyboard focus takes the typing too.
     Focus(e && e->Focusable() ? e : nullptr);
+}
+
+bool Panel::Hover(std::optional<glm::vec2> at)
+{
+    Element* now = nullptr;
+    if (at) {
+        now = const_cast<Element*>(Receiver(Pick(at->x, at->y)));
+        if (now && !now->HasClickHandler())
+            now = nullptr; // a text field shows its own caret, not a lit box
+    }
+    return std::exchange(hovered, now) != now;
 }
 
 void Panel::RestartKeyFocus()

@@ -64,7 +64,10 @@ void AddFocusRing(DrawList& list, const Element& e, float scale)
 
 class Painter {
   public:
-    Painter(DrawList& list, const Font& font, float scale) : list(list), font(font), scale(scale) {}
+    Painter(DrawList& list, const Font& font, float scale, const Element* lit)
+        : list(list), font(font), scale(scale), lit(lit)
+    {
+    }
 
     void Paint(const Element& e, const Affine& parentWorld, float parentOpacity, int clip)
     {
@@ -103,6 +106,18 @@ class Painter {
             childClip = PushClip(s, r, radii, toScreen, clip);
         for (const auto& child : e.Children())
             Paint(*child, world, opacity, childClip);
+        // What the pointer rests on is lit a little, over its own drawing and under whatever
+        // is drawn over it, as on the screen.
+        if (&e == lit) {
+            BoxCommand light;
+            light.Size = glm::vec2(r.W, r.H) * scale;
+            light.Transform = toScreen;
+            light.Radii = radii;
+            light.Background = base::Color{1, 1, 1, 0.12f};
+            light.Opacity = opacity;
+            light.Clip = clip;
+            list.Commands.push_back(light);
+        }
     }
 
   private:
@@ -129,6 +144,7 @@ class Painter {
     DrawList& list;
     const Font& font;
     float scale;
+    const Element* lit;
 };
 
 } // namespace
@@ -138,7 +154,7 @@ DrawList Panel::Paint() const
     DrawList list;
     list.ScreenWidth = screenW;
     list.ScreenHeight = screenH;
-    Painter(list, font, Scale()).Paint(*root, Affine(1), 1, -1);
+    Painter(list, font, Scale(), hovered).Paint(*root, Affine(1), 1, -1);
     if (keyFocus && keyFocus->IsLaidOut())
         AddFocusRing(list, *keyFocus, Scale());
     return list;

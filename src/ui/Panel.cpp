@@ -86,6 +86,8 @@ void Panel::Detaching(Element& e)
         DropActions(e);
     if (pressed == &e)
         pressed = nullptr;
+    if (hovered == &e)
+        hovered = nullptr;
     if (keyFocus == &e) {
         lostFocus = FocusMemory{e.Name(), keyFocusIndex};
         keyFocus = nullptr;

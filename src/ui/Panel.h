@@ -101,6 +101,11 @@ class Panel {
     bool Navigate(NavKey key);
     // The element the keyboard focus is on, drawn with a ring; null once the pointer is used.
     Element* KeyFocus() const { return keyFocus; }
+    // The pointer moved (without a press) to a screen point, or left the screen (null):
+    // what it can click there is drawn lit. True if that changed what is lit.
+    bool Hover(std::optional<glm::vec2> at);
+    // What the pointer would click where it rests, or null.
+    Element* Hovered() const { return hovered; }
     // For a new screen: while the keyboard is in use, the focus moves to the first element
     // after the next layout.
     void RestartKeyFocus();
@@ -155,6 +160,7 @@ class Panel {
     void SetKeyFocus(Element* e, std::size_t index);
     void RestoreKeyFocus();
     Element* keyFocus = nullptr;
+    Element* hovered = nullptr;
     std::size_t keyFocusIndex = 0;
     std::optional<FocusMemory> lostFocus;
     int dispatchDepth = 0;

@@ -234,6 +234,31 @@ TEST(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
     EXPECT_EQ(screen.clicks, 2);
 }
 
+TEST(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    move(90, 325);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), screen.panel.Root().Find("button"));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = WindowId();
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), nullptr);
+    EXPECT_EQ(screen.clicks, 0);
+}
+
 TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
 {
     ButtonScreen screen;

@@ -161,3 +161,27 @@ TEST(KeyboardFocus, ATextFieldUnderTheFocusTakesTheTyping)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Hover, LightsWhatThePointerWouldClickUnderWhatCoversIt)
+{
+    Grid ui;
+    ASSERT_TRUE(ui.panel.Hover(glm::vec2(20, 110)));
+    EXPECT_EQ(ui.panel.Hovered(), ui.panel.Root().Find("b00"));
+    EXPECT_FALSE(ui.panel.Hover(glm::vec2(30, 120))); // the same element: nothing to redraw
+    // The light is one box more, over the element.
+    const DrawList lit = ui.panel.Paint();
+    ui.panel.Hover(std::nullopt);
+    const DrawList unlit = ui.panel.Paint();
+    ASSERT_EQ(lit.Commands.size(), unlit.Commands.size() + 1);
+
+    ui.panel.Hover(glm::vec2(20, 110));
+    EXPECT_TRUE(ui.panel.Hover(glm::vec2(20, 410))); // the label clicks nothing
+    EXPECT_FALSE(ui.panel.Hover(glm::vec2(20, 420)));
+    EXPECT_EQ(ui.panel.Hovered(), nullptr);
+    EXPECT_FALSE(ui.panel.Hover(glm::vec2(200, 520))); // covered: nothing to click
+    EXPECT_EQ(ui.panel.Hovered(), nullptr);
+}
+
+} // namespace

@@ -118,6 +118,8 @@ class Host::Input {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 Cancel();
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+                Hover(std::nullopt);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -142,6 +144,13 @@ class Host::Input {
                     e.tfinger.y * static_cast<float>(size.Height));
             break;
         }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                host.WindowToTarget(x, y);
+                Hover(glm::vec2(x, y));
+            }
+            break;
         case SDL_TEXTINPUT:
             frame.TextInput(e.text.text);
             break;
@@ -210,6 +219,21 @@ class Host::Input {
             frame.Key(*edit);
     }
 
+    // Lights what the mouse rests on and shows a hand over what it can click. Only a change
+    // of what is lit wakes the loop for a frame.
+    void Hover(std::optional<glm::vec2> at)
+    {
+        changed = frame.Hover(at) || changed;
+        const bool hand = frame.OverClickable();
+        if (hand == showsHand)
+            return;
+        showsHand = hand;
+        static SDL_Cursor* const handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        static SDL_Cursor* const arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (SDL_Cursor* cursor = hand ? handCursor : arrowCursor)
+            SDL_SetCursor(cursor);
+    }
+
     void Pointer(bool down, float x, float y)
     {
         if (down)
@@ -229,6 +253,7 @@ class Host::Input {
     SDL_FingerID finger = 0; // the finger whose touch is under way, while fingerDown
     bool fingerDown = false;
     bool changed = false;
+    bool showsHand = false;
 };
 
 Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
