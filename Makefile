@@ -4,11 +4,20 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Tests and CI have no display and no sound card: SDL must use its offscreen video and
-# dummy audio drivers there, or it picks drivers that fail.
-TEST_ENV = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Tests, benchmarks and CI have no display and no sound card: SDL must use its offscreen
+# video and dummy audio drivers there, or it picks drivers that fail. In tests Mesa's software
+# rasteriser also gets a fixed number of threads (as tests/CMakeLists.txt's
+# TAVREL_HEADLESS_ENV, which CTest applies itself), so a test costs the same on every machine
+# and no rasteriser thread comes or goes while LeakSanitizer stops the world at exit.
+HEADLESS = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+TEST_ENV = $(HEADLESS) LP_NUM_THREADS=2
+SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: run test test-sanitize bench deps build clean package install deb
+# The quick tiers of CTest labels, seconds in all; the monkey's runs and the brief fuzz run
+# take minutes. `make test` runs every tier.
+FAST_TIERS = unit|layout|render|screens
+
+.PHONY: run test test-fast test-sanitize check-test-labels bench deps build clean package install deb
 
 deps:
 	@./scripts/setup-deps
@@ -24,18 +33,29 @@ run:
 	@cmake --build --preset dev -j $(JOBS) --target tavrel
 	./build/dev/tavrel
 
-test: build
+test: build check-test-labels
 	$(TEST_ENV) ctest --preset dev
+
+test-fast: build check-test-labels
+	$(TEST_ENV) ctest --preset dev -L '^($(FAST_TIERS))$$'
+
+# Every test belongs to a tier, or test-fast would silently leave it out or keep it in.
+check-test-labels: build
+	@unlabelled=$$(ctest --test-dir build/dev -N -LE . | grep 'Test *#' || true); \
+	if [ -n "$$unlabelled" ]; then \
+	    echo "tests without a tier label (LABELS in their CMakeLists.txt):"; \
+	    echo "$$unlabelled"; exit 1; \
+	fi
 
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
-	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize
+	$(SANITIZE_ENV) ctest --preset sanitize
 
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	$(TEST_ENV) ./scripts/run-bench
+	$(HEADLESS) ./scripts/run-bench
 
 clean:
 	rm -rf build
@@ -53,12 +73,11 @@ fuzz:
 # then three long seeds under the sanitizers, which check for leaks at exit.
 .PHONY: soak
 soak: build
-	$(TEST_ENV) TAVREL_MONKEY_EVENTS=100000 TAVREL_KILLS=200 ./build/dev/tests/host/monkey_tests
+	$(TEST_ENV) TAVREL_MONKEY_EVENTS=100000 TAVREL_KILLS=200 ./build/dev/tests/monkey/monkey_tests
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) --target tavrel
 	for seed in 101 102 103; do \
-	    $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	        ./build/sanitize/tavrel --monkey 10000 --seed $$seed || exit 1; \
+	    $(SANITIZE_ENV) ./build/sanitize/tavrel --monkey 10000 --seed $$seed || exit 1; \
 	done
 
 # The release build that `make install` and `make deb` ship: Debian's layout for games

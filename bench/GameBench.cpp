@@ -27,7 +27,7 @@ void Classify(benchmark::State& state)
     std::vector<std::vector<game::Card>> plays;
     for (const auto& hand : Hands(static_cast<int>(state.range(0))))
         for (const auto& combo : game::Rules::Generate(hand))
-            plays.push_back(combo.Cards);
+            plays.push_back(combo.Cards.ToVector());
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(game::Rules::Classify(plays[i]));
@@ -59,9 +59,10 @@ void BotChoose(benchmark::State& state)
             g.Table = game::Rules::Classify({game::Card::Of(4)});
         games.push_back(std::move(g));
     }
+    game::Random rng(7);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(game::Bot::Choose(games[i], 1));
+        benchmark::DoNotOptimize(game::Bot::ChoosePlay(games[i], 1, rng));
         i = (i + 1) % games.size();
     }
 }

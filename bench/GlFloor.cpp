@@ -1,6 +1,7 @@
 // The start-up floor: the least a program of ours does to show one frame with SDL2 and GL ES 3.
-// It opens a window (SDL's offscreen driver when there is no display), makes the context,
-// compiles and links one shader, draws with it, presents the frame and exits.
+// It opens a window (SDL's offscreen driver when there is no display), makes the context (from
+// EGL, under X11 too), compiles and links one shader, draws with it, presents the frame and
+// exits.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
@@ -48,6 +49,8 @@ int main(int, char**)
     if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // GL ES from EGL under X11 too, as the game
+
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "gl-floor: %s\n", SDL_GetError());
         return 1;

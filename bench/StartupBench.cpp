@@ -1,6 +1,7 @@
 // Start-up to the first presented frame: `tavrel --frames 1` against the gl-floor program, run
 // in turns in the same session so both see the same machine. Prints the medians and their
-// ratio (the budget is 1.25 times the floor).
+// ratio (the budget is 1.10 times the floor). Runs on the video driver the environment names,
+// SDL's offscreen one when it names none.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,7 +52,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    int runs = 10;
+    int runs = 15;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).rfind("--runs=", 0) == 0)
             runs = std::max(1, std::atoi(argv[i] + 7));
@@ -86,9 +87,11 @@ int main(int argc, char** argv)
     std::remove(prefsFile.c_str());
     rmdir(folder.c_str());
     double g = Median(gameMs), f = Median(floorMs);
-    std::printf("start-up to the first presented frame, median of %d runs:\n", runs);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::printf("start-up to the first presented frame (%s), median of %d interleaved pairs:\n",
+                driver, runs);
     std::printf("  tavrel --frames 1  %8.1f ms\n", g);
     std::printf("  gl-floor           %8.1f ms\n", f);
-    std::printf("  ratio              %8.2f   (budget 1.25)\n", g / f);
+    std::printf("  ratio              %8.2f   (budget 1.10)\n", g / f);
     return 0;
 }

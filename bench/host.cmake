@@ -1,4 +1,5 @@
-# Start-up against the floor program, and the CPU cost of a frame of a busy screen.
+# Start-up against the floor program, the CPU cost of a frame of a busy screen, and the cost
+# of the game at rest.
 if(TARGET tavrel_host)
     pkg_check_modules(FLOOR_SDL2 REQUIRED IMPORTED_TARGET sdl2)
     pkg_check_modules(FLOOR_GLESV2 REQUIRED IMPORTED_TARGET glesv2)
@@ -7,6 +8,9 @@ if(TARGET tavrel_host)
 
     add_executable(host_bench ${CMAKE_CURRENT_LIST_DIR}/HostBench.cpp)
     target_link_libraries(host_bench PRIVATE tavrel_host benchmark::benchmark tavrel_warnings)
+
+    add_executable(rest_bench ${CMAKE_CURRENT_LIST_DIR}/RestBench.cpp)
+    target_link_libraries(rest_bench PRIVATE tavrel_host tavrel_screens tavrel_table3d tavrel_warnings)
 endif()
 if(TARGET tavrel AND TARGET gl-floor)
     add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp)

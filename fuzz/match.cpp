@@ -32,11 +32,11 @@ struct Snapshot {
     explicit Snapshot(const TavrelGame& g)
         : Hands(g.Hands), Passed(g.Passed), Out(g.Out), Total(g.Total), LastGain(g.LastGain),
           Order(g.Order), Pile(g.Pile), TableOwner(g.TableOwner), Turn(g.Turn), Phase(g.Phase),
-          Target(g.Target), HandNo(g.HandNo), Winner(g.Winner), Message(g.Message),
-          ExchangeNote(g.ExchangeNote), Must3S(g.Must3S), Played(g.PlayedCards())
+          Target(g.Target), HandNo(g.HandNo), Winner(g.Winner), Message(g.Message()),
+          ExchangeNote(g.ExchangeNote()), Must3S(g.Must3S), Played(g.PlayedCards())
     {
         if (g.Table)
-            Table = std::tuple{int(g.Table->Type), g.Table->Rank, g.Table->Cards};
+            Table = std::tuple{int(g.Table->Type), g.Table->Rank, g.Table->Cards.ToVector()};
     }
 
     std::array<std::vector<Card>, TavrelGame::N> Hands;
@@ -142,7 +142,7 @@ std::vector<Card> ConsumeCards(FuzzedDataProvider& in, const TavrelGame& g, int 
     default: {
         const std::vector<game::Combo> plays = game::Rules::Generate(hand);
         if (!plays.empty())
-            cards = plays[in.ConsumeIntegralInRange<std::size_t>(0, plays.size() - 1)].Cards;
+            cards = plays[in.ConsumeIntegralInRange<std::size_t>(0, plays.size() - 1)].Cards.ToVector();
     }
     }
     return cards;
@@ -151,6 +151,11 @@ std::vector<Card> ConsumeCards(FuzzedDataProvider& in, const TavrelGame& g, int 
 void Play(TavrelGame& g, int seat, const std::vector<Card>& cards)
 {
     const Snapshot before(g);
+    // The same cards as a set are judged alike, on a copy that shares the pile's entries.
+    if (Distinct(cards)) {
+        TavrelGame copy = g;
+        FUZZ_CHECK(copy.Play(seat, game::ToSet(cards)).has_value() != Allowed(before, seat, cards));
+    }
     const std::optional<std::string> refusal = g.Play(seat, cards);
     FUZZ_CHECK(refusal.has_value() != Allowed(before, seat, cards));
     if (refusal) {
@@ -167,7 +172,7 @@ void Play(TavrelGame& g, int seat, const std::vector<Card>& cards)
     std::vector<Card> sorted = cards;
     std::sort(sorted.begin(), sorted.end());
     FUZZ_CHECK(g.Pile.back()->Combo.Cards == sorted);
-    FUZZ_CHECK(!g.Message.empty());
+    FUZZ_CHECK(!g.Message().empty());
 }
 
 void Pass(TavrelGame& g, int seat)
@@ -184,13 +189,13 @@ void Pass(TavrelGame& g, int seat)
 
 // The computer's move for the seat to act: a play the match accepts, never a pass on an
 // empty table nor while some play empties the hand.
-void BotMove(TavrelGame& g)
+void BotMove(TavrelGame& g, game::Random& botRng)
 {
     if (g.Phase != GamePhase::Playing)
         return;
     const Snapshot before(g);
     const int seat = g.Turn;
-    const std::optional<std::vector<Card>> choice = game::Bot::Choose(g, seat);
+    const std::optional<std::vector<Card>> choice = game::Bot::Choose(g, seat, botRng);
     FUZZ_CHECK(Snapshot(g) == before);
     if (!choice) {
         FUZZ_CHECK(g.Table.has_value());
@@ -229,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state::Lang::Load();
 
     TavrelGame g(in.ConsumeIntegral<std::uint64_t>());
-    game::Bot::Seed(in.ConsumeIntegral<std::uint64_t>());
+    game::Random botRng(in.ConsumeIntegral<std::uint64_t>());
     g.StartGame();
     CheckConsistent(g);
     FUZZ_CHECK(g.Must3S && Holds(g.Hands[std::size_t(g.Turn)], Card::ThreeOfSpades));
@@ -241,12 +246,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (op & 0x7) {
         case 0: Pass(g, seat); break;
         case 1: case 2: Play(g, seat, ConsumeCards(in, g, seat)); break;
-        case 3: case 4: case 5: BotMove(g); break;
+        case 3: case 4: case 5: BotMove(g, botRng); break;
         case 6: NextHand(g); break;
         default:
             // A run of computer moves carries a match through whole hands.
             for (int i = 0; i < 60 && g.Phase == GamePhase::Playing; ++i)
-                BotMove(g);
+                BotMove(g, botRng);
             NextHand(g);
         }
         CheckConsistent(g);

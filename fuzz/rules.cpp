@@ -81,6 +81,14 @@ void CheckClassify(const std::vector<Card>& cards)
 {
     const std::optional<Combo> combo = Classify(cards);
     const auto expected = Expected(cards);
+    // A list without a card named twice is judged as its set.
+    const std::vector<Card> sorted = Sorted(cards);
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        const std::optional<Combo> asSet = Classify(game::ToSet(cards));
+        FUZZ_CHECK(asSet.has_value() == combo.has_value());
+        FUZZ_CHECK(!asSet || (asSet->Type == combo->Type && asSet->Rank == combo->Rank &&
+                              asSet->Cards == combo->Cards));
+    }
     FUZZ_CHECK(combo.has_value() == expected.has_value());
     if (!combo)
         return;
@@ -115,14 +123,14 @@ void CheckGenerate(const std::vector<Card>& hand, const std::vector<Combo>& play
     std::tuple<int, int> lastGroup{0, -1}, lastRun{0, 0};
     for (const Combo& play : plays) {
         // Each play is made of the hand's cards, each card once.
-        const game::CardSet cards = game::ToSet(play.Cards);
+        const game::CardSet cards = game::ToSet(play.Cards.ToVector());
         FUZZ_CHECK(game::Count(cards) == play.Size());
         FUZZ_CHECK((cards & ~held) == 0);
         FUZZ_CHECK(seen.insert(Key(play)).second);
 
         // It is the play classification makes of the same cards; only the run of all
         // thirteen values reads differently, listed once ace low (13) and once ace high (14).
-        const std::optional<Combo> classified = Classify(play.Cards);
+        const std::optional<Combo> classified = Classify(play.Cards.ToVector());
         FUZZ_CHECK(classified && classified->Type == play.Type && classified->Size() == play.Size());
         const bool aceLowRun = play.Type == ComboType::Straight && play.Size() == 13 && play.Rank == 13;
         FUZZ_CHECK(classified->Rank == (aceLowRun ? 14 : play.Rank));
@@ -159,6 +167,25 @@ bool ExpectedBeat(const Combo& table, const Combo& next)
     if (next.Type == ComboType::Quad)
         return table.Type != ComboType::Quad || next.Rank > table.Rank;
     return next.Type == table.Type && next.Size() == table.Size() && next.Rank > table.Rank;
+}
+
+// The walk of the plays that beat a table lists exactly those of the whole walk that do,
+// in the same order.
+void CheckBeatingWalk(game::CardSet hand, const std::optional<Combo>& table)
+{
+    std::vector<game::PlayRef> expected;
+    game::Rules::ForEachPlay(hand, [&](const game::PlayRef& p) {
+        if (CanBeat(table, p.Type, p.Size(), p.Rank))
+            expected.push_back(p);
+    });
+    std::size_t i = 0;
+    game::Rules::ForEachPlayBeating(hand, table, [&](const game::PlayRef& p) {
+        FUZZ_CHECK(i < expected.size());
+        const game::PlayRef& e = expected[i++];
+        FUZZ_CHECK(p.Type == e.Type && p.Rank == e.Rank && p.Cards == e.Cards &&
+                   p.Size() == e.Size() && p.CardList() == e.CardList());
+    });
+    FUZZ_CHECK(i == expected.size());
 }
 
 void CheckBeating(const std::vector<Combo>& plays)
@@ -207,5 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::optional<Combo> combo = Classify(list))
         all.push_back(*combo);
     CheckBeating(all);
+    CheckBeatingWalk(game::ToSet(hand), std::nullopt);
+    for (const Combo& table : all)
+        CheckBeatingWalk(game::ToSet(hand), table);
     return 0;
 }

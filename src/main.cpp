@@ -14,7 +14,9 @@
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -124,12 +126,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto& options = std::get<host::Options>(parsed);
-    if (options.ShowHelp) {
-        std::fputs(host::UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.ShowVersion) {
-        std::puts(host::VersionText().c_str());
+    if (options.ShowHelp || options.ShowVersion) {
+        // Checked through close: output into a full disk or a closed pipe is a failure.
+        const std::string text =
+            options.ShowHelp ? host::UsageText() : host::VersionText() + "\n";
+        errno = 0;
+        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ||
+            std::fclose(stdout) != 0) {
+            std::fprintf(stderr, "tavrel: cannot write to standard output: %s\n",
+                         std::strerror(errno ? errno : EIO));
+            return 1;
+        }
         return 0;
     }
     try {

@@ -4,6 +4,7 @@
 #include "art/CardTex.h"
 #include "art/Icon.h"
 #include "art/Sfx.h"
+#include "base/Files.h"
 #include "state/Store.h"
 
 #include <stb_image_write.h>
@@ -11,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -22,13 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WritePng(const fs::path& file, int w, int h, std::span<const std::uint8_t> topFirst)
+// stb's own file writer reports success whatever fwrite and fclose said: files are made in
+// memory and written with every step checked.
+std::optional<std::string> WriteBytes(const fs::path& file, std::string_view bytes)
 {
-    return stbi_write_png(file.c_str(), w, h, 4, topFirst.data(), w * 4) != 0;
+    if (auto error = base::ReplaceFile(file, bytes, base::NewFileMode()))
+        return "cannot write " + *error;
+    return std::nullopt;
 }
 
 // Pixels keep the bottom row first; a PNG starts at the top.
-bool WritePng(const fs::path& file, const Pixels& px)
+std::optional<std::string> WritePng(const fs::path& file, const Pixels& px)
 {
     const std::size_t row = static_cast<std::size_t>(px.W) * 4;
     std::span<const std::uint8_t> bytes = px.Bytes();
@@ -36,7 +41,7 @@ bool WritePng(const fs::path& file, const Pixels& px)
     for (int y = 0; y < px.H; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
                     &bytes[static_cast<std::size_t>(px.H - 1 - y) * row], row);
-    return WritePng(file, px.W, px.H, flipped);
+    return art::WritePng(file, px.W, px.H, flipped);
 }
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -58,7 +63,7 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5])
 
 // A RIFF WAVE file of IEEE float mono samples: the extended "fmt " chunk and the "fact"
 // chunk that non-PCM formats carry, then the samples, little-endian.
-bool WriteWav(const fs::path& file, const Clip& clip)
+std::optional<std::string> WriteWav(const fs::path& file, const Clip& clip)
 {
     const auto count = static_cast<std::uint32_t>(clip.Samples.size());
     const std::uint32_t dataBytes = count * 4;
@@ -86,15 +91,23 @@ bool WriteWav(const fs::path& file, const Clip& clip)
         std::memcpy(&bits, &s, 4);
         PutU32(out, bits);
     }
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    f.close();
-    return !f.fail();
+    return WriteBytes(file,
+                      std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
-std::string CannotWrite(const fs::path& file) { return fmt::format("cannot write {}", file.string()); }
-
 } // namespace
+
+std::optional<std::string> WritePng(const fs::path& file, int w, int h,
+                                    std::span<const std::uint8_t> topFirst)
+{
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), std::size_t(size));
+    };
+    if (stbi_write_png_to_func(append, &png, w, h, 4, topFirst.data(), w * 4) == 0)
+        return "cannot write " + file.string() + ": the PNG could not be made";
+    return WriteBytes(file, png);
+}
 
 std::optional<std::string> ExportArt(const fs::path& dir)
 {
@@ -108,22 +121,23 @@ std::optional<std::string> ExportArt(const fs::path& dir)
 
     for (int id = 0; id < game::Card::Count; ++id) {
         const fs::path file = cards / fmt::format("face-{:02}.png", id);
-        if (!WritePng(file, CardTex::PaintFace(game::Card::Of(id))))
-            return CannotWrite(file);
+        if (auto error = WritePng(file, CardTex::PaintFace(game::Card::Of(id))))
+            return error;
     }
     for (const state::Item* item : state::Store::In(state::Category::Cards)) {
         const fs::path file = cards / ("back-" + item->Id + ".png");
-        if (!WritePng(file, CardTex::PaintBack(item->A, item->B)))
-            return CannotWrite(file);
+        if (auto error = WritePng(file, CardTex::PaintBack(item->A, item->B)))
+            return error;
     }
     const Brand::ImagePtr emblem = Brand::PaintEmblem();
-    if (!WritePng(dir / "emblem.png", emblem->Width(), emblem->Height(), emblem->Pixels()))
-        return CannotWrite(dir / "emblem.png");
+    if (auto error =
+            WritePng(dir / "emblem.png", emblem->Width(), emblem->Height(), emblem->Pixels()))
+        return error;
     for (Snd s : Sfx::All) {
         const Clip& clip = Sfx::ClipOf(s);
         const fs::path file = sounds / (clip.Name + ".wav");
-        if (!WriteWav(file, clip))
-            return CannotWrite(file);
+        if (auto error = WriteWav(file, clip))
+            return error;
     }
     return std::nullopt;
 }
@@ -137,8 +151,8 @@ std::optional<std::string> ExportIcons(const fs::path& dir)
         if (error)
             return fmt::format("cannot create {}: {}", folder.string(), error.message());
         const ui::Image icon = Icon(side);
-        if (!WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
-            return CannotWrite(folder / "tavrel.png");
+        if (auto failed = WritePng(folder / "tavrel.png", side, side, icon.Pixels()))
+            return failed;
     }
     return std::nullopt;
 }

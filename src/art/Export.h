@@ -2,8 +2,10 @@
 // checking them outside the game.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace art {
@@ -17,5 +19,11 @@ namespace art {
 // Writes the icon at every size of IconSizes into `dir` as an icon theme lays it out:
 // <N>x<N>/apps/tavrel.png (PNG, RGBA). Nothing on success, else what failed.
 std::optional<std::string> ExportIcons(const std::filesystem::path& dir);
+
+// Writes RGBA pixels (`width` * 4 bytes a row, top row first) as a PNG, replacing `file` at
+// once: every write is checked through close, and a failure leaves no file. Nothing on
+// success, else "cannot write <path>: <reason>".
+std::optional<std::string> WritePng(const std::filesystem::path& file, int width, int height,
+                                    std::span<const std::uint8_t> rgba);
 
 } // namespace art

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace font {
@@ -298,12 +299,25 @@ struct FreeTypeFont::Faces {
             throw std::invalid_argument("a font face needs at least one file");
         face.files = files;
         for (const std::string& file : files) {
+            const std::string unusable = "font file " + file + " cannot be used (";
+            const std::string advice = "); install the DejaVu core fonts";
             Face::Slot slot;
             if (FT_New_Face(library, file.c_str(), 0, &slot.ft) != 0)
-                throw std::runtime_error("cannot load font file " + file);
-            slot.file = file;
-            slot.unitsPerEm = slot.ft->units_per_EM > 0 ? slot.ft->units_per_EM : 2048;
-            face.slots.push_back(slot);
+                throw std::runtime_error(unusable + "FreeType cannot load it" + advice);
+            face.slots.push_back(slot); // from here on the face is freed with the others
+            // A damaged file can load and still draw nothing: the letters' face must draw the
+            // basic letters (a face that only lends symbols has none to draw).
+            if (face.slots.size() == 1) {
+                const bool sized = FT_Set_Pixel_Sizes(slot.ft, 0, 32) == 0;
+                for (char32_t c : std::u32string_view(U"Aa0")) {
+                    const FT_UInt index = FT_Get_Char_Index(slot.ft, c);
+                    if (!sized || index == 0 || FT_Load_Glyph(slot.ft, index, FT_LOAD_RENDER) != 0 ||
+                        slot.ft->glyph->bitmap.width == 0)
+                        throw std::runtime_error(unusable + "it draws no basic letters" + advice);
+                }
+            }
+            face.slots.back().file = file;
+            face.slots.back().unitsPerEm = slot.ft->units_per_EM > 0 ? slot.ft->units_per_EM : 2048;
         }
     }
 };

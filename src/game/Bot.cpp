@@ -1,6 +1,5 @@
 #include "game/Bot.h"
 
-#include "game/Random.h"
 #include "game/TavrelGame.h"
 
 #include <array>
@@ -18,12 +17,6 @@ constexpr int StraightBreakCost = 2;   // a straight that splits a group still s
 constexpr int DangerHandSize = 5;      // below this many cards the seat races to go out
 constexpr int DangerOpponentSize = 4;  // an opponent below this many is about to go out
 
-Random& Rng()
-{
-    static Random rng = Random::FromEntropy();
-    return rng;
-}
-
 bool InDanger(const TavrelGame& game, int seat)
 {
     if (game.Hands[static_cast<std::size_t>(seat)].size() < DangerHandSize)
@@ -38,11 +31,9 @@ bool InDanger(const TavrelGame& game, int seat)
 // How many cards of each rank a hand holds, for the break penalty of its plays.
 class HandShape {
 public:
-    explicit HandShape(CardSet hand) : cards(hand)
+    explicit HandShape(CardSet hand)
+        : cards(hand), grouped(hand & WholeRanks(RanksWithAtLeast(RankCounts(hand), 2)))
     {
-        for (int rank = 3; rank <= 17; ++rank)
-            if (RankCount(hand, rank) > 1)
-                grouped |= hand & RankMask(rank);
     }
 
     // A rank is broken when the hand holds more than one of it and the play uses fewer
@@ -57,50 +48,49 @@ public:
 
 private:
     CardSet cards;
-    CardSet grouped = 0; // the cards of ranks the hand holds more than one of
+    CardSet grouped; // the cards of ranks the hand holds more than one of
 };
 
 } // namespace
 
-void Seed(std::uint64_t seed) { Rng() = Random(seed); }
-
 double BreakPenalty(const std::vector<Card>& hand, const Combo& play)
 {
-    const CardSet cards = ToSet(play.Cards);
-    return HandShape(ToSet(hand) | cards).Penalty(PlayRef{play.Type, play.Rank, cards, play.Size()});
+    CardSet cards = 0;
+    for (Card c : play.Cards)
+        cards |= Bit(c);
+    return HandShape(ToSet(hand) | cards).Penalty(PlayRef{play.Type, play.Rank, cards, play.Size(), 0});
 }
 
-std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat)
+std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
 {
     if (seat < 0 || seat >= TavrelGame::N)
         return std::nullopt;
-    const std::vector<Card>& handList = game.Hands[static_cast<std::size_t>(seat)];
-    const CardSet hand = ToSet(handList);
+    const CardSet hand = ToSet(game.Hands[static_cast<std::size_t>(seat)]);
     const int handSize = Count(hand);
-
-    // 1. The legal plays, in the enumeration's order. A hand has at most 108 distinct
-    // plays (54 of equal rank, 54 straights), so they fit on the stack.
-    std::array<PlayRef, 128> legal;
-    std::size_t count = 0;
-    Rules::ForEachPlay(hand, [&](const PlayRef& play) {
-        if (Rules::CanBeat(game.Table, play.Type, play.Size(), play.Rank) &&
-            (!game.Must3S || Contains(play.Cards, Card::ThreeOfSpades)))
-            legal[count++] = play;
-    });
-    if (count == 0)
-        return std::nullopt;
-    // 2. Going out beats any score.
-    for (std::size_t i = 0; i < count; ++i)
-        if (legal[i].Size() == handSize)
-            return legal[i].CardList();
-    // 3. The lowest score wins; the draw only breaks ties between equal whole scores.
     const bool danger = InDanger(game, seat);
     const HandShape shape(hand);
-    Random& rng = Rng();
-    const PlayRef* best = nullptr;
-    double bestScore = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const PlayRef& play = legal[i];
+
+    // 1. Walk the legal plays in the enumeration's order and score each. Every term but the
+    // random draw is whole, so a play can only win if its whole score is at most one above
+    // the lowest: only those are kept for the draw. The first play that empties the hand is
+    // taken at once, before any draw.
+    struct Scored {
+        PlayRef play;
+        int score;
+        int index; // its place among the legal plays, which is its draw's place
+    };
+    std::array<Scored, Rules::MaxPlays> kept; // left uninitialised: only `held` are written
+    int held = 0;
+    int legal = 0;
+    int lowest = 0;
+    std::optional<PlayRef> goingOut;
+    Rules::ForEachPlayBeating(hand, game.Table, [&](const PlayRef& play) {
+        if (goingOut || (game.Must3S && !Contains(play.Cards, Card::ThreeOfSpades)))
+            return;
+        if (play.Size() == handSize) {
+            goingOut = play;
+            return;
+        }
         const int size = play.Size();
         int score = play.Rank - SizeWeight * size;
         if (play.Type == ComboType::Straight)
@@ -108,16 +98,49 @@ std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat)
         if (!danger && play.IsPrecious())
             score += PreciousCost;
         score += shape.Penalty(play);
-        const double total = score + rng.Real();
+        if (legal == 0 || score < lowest)
+            lowest = score;
+        if (score <= lowest + 1 && held < Rules::MaxPlays)
+            kept[static_cast<std::size_t>(held++)] = {play, score, legal};
+        ++legal;
+    });
+    if (goingOut)
+        return goingOut;
+    if (legal == 0)
+        return std::nullopt;
+
+    // 2. The lowest score plus its draw wins; a later play must be strictly lower. The draws
+    // of plays that cannot win are skipped, not made, and the source ends where one draw per
+    // legal play would have left it.
+    const Scored* best = nullptr;
+    double bestScore = 0;
+    int drawn = 0;
+    for (int i = 0; i < held; ++i) {
+        const Scored& candidate = kept[static_cast<std::size_t>(i)];
+        if (candidate.score > lowest + 1)
+            continue;
+        rng.Skip(candidate.index - drawn);
+        const double total = candidate.score + rng.Real();
+        drawn = candidate.index + 1;
         if (!best || total < bestScore) {
-            best = &play;
+            best = &candidate;
             bestScore = total;
         }
     }
-    // 4. Hold precious plays back unless leading or someone is close to going out.
-    if (game.Table && !danger && best->IsPrecious())
+    rng.Skip(legal - drawn);
+
+    // 3. Hold precious plays back unless leading or someone is close to going out.
+    if (game.Table && !danger && best->play.IsPrecious())
         return std::nullopt;
-    return best->CardList();
+    return best->play;
+}
+
+std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat, Random& rng)
+{
+    const std::optional<PlayRef> play = ChoosePlay(game, seat, rng);
+    if (!play)
+        return std::nullopt;
+    return play->CardList();
 }
 
 } // namespace game::Bot

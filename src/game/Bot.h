@@ -3,9 +3,9 @@
 
 #include "game/Card.h"
 #include "game/Combo.h"
+#include "game/Random.h"
 #include "game/Rules.h"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,17 +15,17 @@ class TavrelGame;
 
 namespace Bot {
 
-// The cards the seat plays, or nothing to pass. Prefers low ranks and long plays, avoids
+// The play the seat makes, or nothing to pass. Prefers low ranks and long plays, avoids
 // breaking groups of equal rank, and keeps 2s, jokers and fours back while nobody is close
-// to going out. Changes nothing in the match; draws one random number per play it scores.
-std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat);
+// to going out. Changes nothing in the match. `rng` breaks ties between plays of equal
+// score; it moves on by one draw per play scored, so a seeded source replays exactly.
+std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng);
+
+// The same choice as the cards to play, in the play's own order.
+std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat, Random& rng);
 
 // How many groups of equal rank the play breaks: 3 for each (2 for a straight).
 double BreakPenalty(const std::vector<Card>& hand, const Combo& play);
-
-// Reseeds the computer's random source (seeded from entropy at start), so a seeded
-// simulation replays exactly.
-void Seed(std::uint64_t seed);
 
 } // namespace Bot
 } // namespace game

@@ -27,24 +27,26 @@ std::string Card::ToString() const
     return text;
 }
 
-std::vector<Card> Card::NewDeck(Random& rng)
+namespace {
+template <std::size_t... Id>
+constexpr std::array<Card, sizeof...(Id)> InOrder(std::index_sequence<Id...>)
 {
-    std::vector<Card> deck;
-    deck.reserve(Count);
-    for (int id = 0; id < Count; ++id)
-        deck.push_back(Of(id));
+    return {Card::Of(static_cast<int>(Id))...};
+}
+} // namespace
+
+std::array<Card, Card::Count> Card::Shuffled(Random& rng)
+{
+    std::array<Card, Count> deck = InOrder(std::make_index_sequence<Count>());
     for (int i = Count - 1; i >= 1; --i)
         std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(rng.Below(i + 1))]);
     return deck;
 }
 
-CardSet ToSet(const std::vector<Card>& cards)
+std::vector<Card> Card::NewDeck(Random& rng)
 {
-    CardSet set = 0;
-    for (Card c : cards)
-        if (c.Id() >= 0 && c.Id() < Card::Count)
-            set |= Bit(c);
-    return set;
+    const std::array<Card, Count> deck = Shuffled(rng);
+    return {deck.begin(), deck.end()};
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 // The vocabulary of the game: one card by its id, and sets of cards as bit masks.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <compare>
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
 
     // A new list of all 54 cards, shuffled by the top-down Fisher-Yates method.
     static std::vector<Card> NewDeck(Random& rng);
+    // The same shuffle in place of a list.
+    static std::array<Card, Count> Shuffled(Random& rng);
 
 private:
     constexpr explicit Card(int cardId) : id(static_cast<std::int8_t>(cardId)) {}
@@ -72,7 +75,19 @@ using CardSet = std::uint64_t;
 
 constexpr CardSet Bit(Card c) { return CardSet{1} << c.Id(); }
 constexpr bool Contains(CardSet set, Card c) { return (set & Bit(c)) != 0; }
-constexpr int Count(CardSet set) { return std::popcount(set); }
+// Without a population-count instruction (x86-64 before the POPCNT extension) the standard
+// one is a library call; the bit-parallel sum is quicker there.
+constexpr int Count(CardSet set)
+{
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    set = set - ((set >> 1) & 0x5555555555555555ull);
+    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((set * 0x0101010101010101ull) >> 56);
+#else
+    return std::popcount(set);
+#endif
+}
 // The lowest card of a non-empty set.
 constexpr Card Lowest(CardSet set) { return Card::Of(std::countr_zero(set)); }
 // The cards of one rank (3..17).
@@ -87,10 +102,46 @@ constexpr int RankCount(CardSet set, int rank)
 {
     if (rank > 15)
         return static_cast<int>((set >> (rank + 36)) & 1);
-    constexpr int nibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-    return nibble[(set >> (4 * (rank - 3))) & 0xF];
+    const CardSet four = (set >> (4 * (rank - 3))) & 0xF;
+    const CardSet pairs = four - ((four >> 1) & 0x5);
+    return static_cast<int>((pairs & 0x3) + (pairs >> 2));
 }
 
-CardSet ToSet(const std::vector<Card>& cards);
+// The suited cards of each rank counted at once: the count of rank r (0..4) sits in the
+// four bits of that rank's cards, bits 4 * (r - 3) and up.
+constexpr CardSet RankCounts(CardSet set)
+{
+    constexpr CardSet suited = (CardSet{1} << 52) - 1;
+    const CardSet s = set & suited;
+    const CardSet pairs = (s & 0x5555555555555555ull) + ((s >> 1) & 0x5555555555555555ull);
+    return (pairs & 0x3333333333333333ull) + ((pairs >> 2) & 0x3333333333333333ull);
+}
+
+// The ranks that hold at least `n` (1..4) suited cards, as the lowest bit of each rank's
+// four; `counts` comes from RankCounts.
+constexpr CardSet RanksWithAtLeast(CardSet counts, int n)
+{
+    constexpr CardSet low = 0x0001111111111111ull; // the lowest bit of each of the 13 ranks
+    switch (n) {
+    case 1: return (counts | (counts >> 1) | (counts >> 2)) & low;
+    case 2: return ((counts >> 1) | (counts >> 2)) & low;
+    case 3: return ((counts >> 2) | ((counts >> 1) & counts)) & low;
+    default: return (counts >> 2) & low;
+    }
+}
+
+// The whole rank of each rank bit in a RanksWithAtLeast mask.
+constexpr CardSet WholeRanks(CardSet rankBits) { return rankBits * 0xF; }
+
+// The set of a list's cards; ids outside the deck are left out.
+inline CardSet ToSet(const std::vector<Card>& cards)
+{
+    CardSet set = 0;
+    for (Card c : cards) {
+        const auto id = static_cast<unsigned>(c.Id());
+        set |= id < Card::Count ? CardSet{1} << id : 0;
+    }
+    return set;
+}
 
 } // namespace game

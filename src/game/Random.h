@@ -37,6 +37,14 @@ public:
         return static_cast<int>(m >> 32);
     }
 
+    // Moves on as `n` draws of Below or Real would (Below may take more than one when it
+    // rejects; Skip counts plain draws), without making them.
+    void Skip(int n)
+    {
+        if (n > 0)
+            engine.discard(static_cast<unsigned long long>(n));
+    }
+
     // A real number in [0, 1).
     double Real() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
 

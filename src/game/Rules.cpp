@@ -3,6 +3,7 @@
 #include "state/Lang.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace game {
 
@@ -19,12 +20,9 @@ bool Precious(ComboType type, CardSet cards)
 
 // ---- plays -------------------------------------------------------------------------------
 
-bool PlayRef::IsPrecious() const { return Precious(Type, Cards); }
-
-std::vector<Card> PlayRef::CardList() const
+ComboCards PlayRef::InOrder() const
 {
-    std::vector<Card> list;
-    list.reserve(static_cast<std::size_t>(Size()));
+    ComboCards list;
     CardSet rest = Cards;
     // Ace-low runs lead with the ace, and runs from slot 1 or 2 with the 2.
     if (Type == ComboType::Straight && StartSlot <= 2) {
@@ -39,7 +37,13 @@ std::vector<Card> PlayRef::CardList() const
     return list;
 }
 
-bool Combo::IsPrecious() const { return Precious(Type, ToSet(Cards)); }
+bool Combo::IsPrecious() const
+{
+    CardSet cards = 0;
+    for (Card c : Cards)
+        cards |= Bit(c);
+    return Precious(Type, cards);
+}
 
 std::string Combo::Describe() const
 {
@@ -63,33 +67,33 @@ std::string Combo::Describe() const
 
 int Rules::StraightTop(const std::vector<Card>& sorted)
 {
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (sorted[i].IsJoker())
+    // A card named twice is a repeated value, like two cards of one rank.
+    CardSet cards = 0;
+    for (Card c : sorted) {
+        if (c.Id() < 0 || c.Id() >= Card::Count || Contains(cards, c))
             return 0;
-        if (i > 0 && sorted[i].Rank() == sorted[i - 1].Rank())
-            return 0;
+        cards |= Bit(c);
     }
-    int best = 0;
-    std::vector<int> values(sorted.size());
-    for (int aceValue : {1, 14}) {
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            int rank = sorted[i].Rank();
-            values[i] = rank == 14 ? aceValue : rank == 15 ? 2 : rank;
-        }
-        std::sort(values.begin(), values.end());
-        bool consecutive = !values.empty();
-        for (std::size_t i = 1; i < values.size() && consecutive; ++i)
-            consecutive = values[i] == values[i - 1] + 1;
-        if (consecutive)
-            best = std::max(best, values.back());
-    }
-    return best;
+    return StraightTop(cards);
+}
+
+int Rules::StraightTop(CardSet cards)
+{
+    // Values as bits, as the straights' slots: the ace reads 1 or 14, the 2 reads 2, any
+    // other rank itself. A straight is one card of each value in an unbroken run.
+    if (cards == 0 || (cards & (RankMask(16) | RankMask(17))) ||
+        RanksWithAtLeast(RankCounts(cards), 2) != 0)
+        return 0;
+    const unsigned slots = detail::StraightSlots(cards);
+    auto top = [](unsigned values) {
+        const unsigned run = values >> std::countr_zero(values);
+        return (run & (run + 1)) == 0 ? std::bit_width(values) - 1 : 0;
+    };
+    return std::max(top(slots & ~(1u << 14)), top(slots & ~(1u << 1)));
 }
 
 std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)
 {
-    if (cards.empty())
-        return std::nullopt;
     // Deviation: a list that names an id outside the deck, or one card twice, is no play
     // (otherwise a doubled card would make a pair out of one card).
     CardSet seen = 0;
@@ -98,27 +102,38 @@ std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)
             return std::nullopt;
         seen |= Bit(c);
     }
-    std::vector<Card> sorted = cards;
-    std::sort(sorted.begin(), sorted.end());
+    return Classify(seen);
+}
+
+std::optional<Combo> Rules::Classify(CardSet cards)
+{
+    if (cards == 0 || (cards >> Card::Count) != 0)
+        return std::nullopt;
+    ComboCards sorted;
+    for (CardSet rest = cards; rest; rest &= rest - 1) {
+        if (sorted.size() == ComboCards::Capacity)
+            return std::nullopt; // more cards than any play holds
+        sorted.push_back(Lowest(rest));
+    }
     const int first = sorted.front().Rank();
-    if (sorted.size() == 1)
-        return Combo(ComboType::Single, std::move(sorted), first);
-    if (seen & (RankMask(16) | RankMask(17)))
+    const std::size_t n = sorted.size();
+    if (n == 1)
+        return Combo(ComboType::Single, sorted, first);
+    if (cards & (RankMask(16) | RankMask(17)))
         return std::nullopt; // jokers are only ever played alone
-    if (sorted.back().Rank() == first) {
+    if ((cards & ~RankMask(first)) == 0) {
         // At most four distinct cards share a rank.
-        const std::size_t n = sorted.size();
         const ComboType type = n == 2 ? ComboType::Pair
                                : n == 3 ? ComboType::Triple
                                         : ComboType::Quad;
-        return Combo(type, std::move(sorted), first);
+        return Combo(type, sorted, first);
     }
-    if (sorted.size() < 5)
+    if (n < 5)
         return std::nullopt;
-    int top = StraightTop(sorted);
+    const int top = StraightTop(cards);
     if (top <= 0)
         return std::nullopt;
-    return Combo(ComboType::Straight, std::move(sorted), top);
+    return Combo(ComboType::Straight, sorted, top);
 }
 
 bool Rules::CanBeat(const std::optional<Combo>& table, ComboType type, int size, int rank)
@@ -139,7 +154,7 @@ std::vector<Combo> Rules::Generate(const std::vector<Card>& hand)
 {
     std::vector<Combo> plays;
     ForEachPlay(ToSet(hand), [&plays](const PlayRef& play) {
-        plays.emplace_back(play.Type, play.CardList(), play.Rank);
+        plays.emplace_back(play.Type, play.InOrder(), play.Rank);
     });
     return plays;
 }

@@ -4,7 +4,9 @@
 #include "game/Card.h"
 #include "game/Combo.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -17,23 +19,30 @@ struct PlayRef {
     ComboType Type;
     int Rank;
     CardSet Cards;
-    int Length = 1;    // the number of cards
-    int StartSlot = 0; // straights only: 1 for ace low, 2 for a run from the 2, else the rank
+    int Length;        // the number of cards
+    int StartSlot;     // straights only: 1 for ace low, 2 for a run from the 2, else the rank
 
     int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
-    bool IsPrecious() const;
+    bool IsPrecious() const
+    {
+        return Type == ComboType::Quad || (Cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
+    }
     // The cards in the order the play lists them.
-    std::vector<Card> CardList() const;
+    ComboCards InOrder() const;
+    std::vector<Card> CardList() const { return InOrder().ToVector(); }
 };
 
 namespace Rules {
 
 // The play these cards make, or nothing for an empty list or a set that is no legal play.
+// The combo lists its cards in card order.
 std::optional<Combo> Classify(const std::vector<Card>& cards);
+std::optional<Combo> Classify(CardSet cards);
 
 // The top value of the straight formed by suited cards sorted in card order, or 0.
 int StraightTop(const std::vector<Card>& sorted);
+int StraightTop(CardSet cards);
 
 // True if `next` may be put on `table`; an empty table takes any play.
 bool CanBeat(const std::optional<Combo>& table, const Combo& next);
@@ -48,6 +57,18 @@ std::vector<Combo> Generate(const std::vector<Card>& hand);
 template <class Visit>
 void ForEachPlay(CardSet hand, Visit&& visit);
 
+// The same walk kept to the plays that beat the table, in the same order, without making
+// the others: on a table only plays of its kind and size, and fours, can beat it.
+template <class Visit>
+void ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, Visit&& visit);
+
+// No set of cards makes more plays: one of equal rank per card (a rank of k cards makes k,
+// a single to a four) and at most 54 straights (every run of at least five of the 14 slots:
+// 9 from the ace low, then 9, 8, ... 1 from slots 2 to 10). A hand of at most 14 cards
+// makes at most 14 + 54 = 68: 13 values for every straight and one card more.
+inline constexpr int MaxPlays = Card::Count + 54;
+inline constexpr int MaxPlaysOfAHand = 14 + 54;
+
 } // namespace Rules
 
 // ---- implementation of the enumeration ---------------------------------------------------
@@ -58,13 +79,10 @@ namespace detail {
 inline unsigned StraightSlots(CardSet hand)
 {
     unsigned slots = 0;
-    for (int rank = 3; rank <= 13; ++rank)
-        if (hand & RankMask(rank))
-            slots |= 1u << rank;
-    if (hand & RankMask(14))
-        slots |= (1u << 1) | (1u << 14);
-    if (hand & RankMask(15))
-        slots |= 1u << 2;
+    for (CardSet ranks = RanksWithAtLeast(RankCounts(hand), 1); ranks; ranks &= ranks - 1) {
+        const int rank = std::countr_zero(ranks) / 4 + 3;
+        slots |= rank == 14 ? (1u << 1) | (1u << 14) : rank == 15 ? 1u << 2 : 1u << rank;
+    }
     return slots;
 }
 
@@ -75,45 +93,108 @@ inline CardSet SlotCard(CardSet hand, int slot)
     CardSet m = hand & RankMask(rank);
     return m & (~m + 1);
 }
+
+// The `n` lowest cards of a set.
+inline CardSet LowestCards(CardSet set, int n)
+{
+    CardSet taken = 0;
+    for (; n > 0 && set; --n) {
+        taken |= set & (~set + 1);
+        set &= set - 1;
+    }
+    return taken;
+}
+
+// The slots start..start+length-1 as a mask.
+constexpr unsigned SlotRun(int start, int length) { return ((1u << length) - 1) << start; }
 } // namespace detail
 
 template <class Visit>
 void Rules::ForEachPlay(CardSet hand, Visit&& visit)
 {
     // 1. Groups of equal rank, ascending, each in card order.
-    for (int rank = 3; rank <= 15; ++rank) {
-        CardSet group = hand & RankMask(rank);
+    static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair, ComboType::Triple,
+                                          ComboType::Quad};
+    for (CardSet ranks = RanksWithAtLeast(RankCounts(hand), 1); ranks; ranks &= ranks - 1) {
+        const int low = std::countr_zero(ranks);
+        const CardSet group = hand & (CardSet{0xF} << low);
         CardSet taken = 0;
-        static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair,
-                                              ComboType::Triple, ComboType::Quad};
-        for (int size = 1; size <= 4 && group != taken; ++size) {
-            taken |= group & ~taken & (~(group & ~taken) + 1);
-            visit(PlayRef{kinds[size - 1], rank, taken, size});
+        int size = 0;
+        for (CardSet rest = group; rest; rest &= rest - 1) {
+            taken |= rest & (~rest + 1);
+            ++size;
+            visit(PlayRef{kinds[size - 1], low / 4 + 3, taken, size, 0});
         }
     }
     // 2. Each joker is a group of its own and only ever a single.
     for (Card joker : {Card::JokerBW, Card::JokerColor})
         if (Contains(hand, joker))
-            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker), 1});
+            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker), 1, 0});
     // 3. Straights: every run of five or more occupied slots, by start slot then length.
     // The run from slot 1 stops before slot 14, which holds the same ace again.
     const unsigned slots = detail::StraightSlots(hand);
-    std::array<CardSet, 15> slotCard{};
-    for (int slot = 1; slot <= 14; ++slot)
-        if (slots & (1u << slot))
-            slotCard[static_cast<std::size_t>(slot)] = detail::SlotCard(hand, slot);
-    for (int start = 1; start <= 14; ++start) {
-        if (!(slots & (1u << start)))
+    for (int start = 1; start + 4 <= 14; ++start) {
+        const unsigned from = start == 1 ? (slots & ((1u << 14) - 1)) >> 1 : slots >> start;
+        const int length = std::countr_one(from);
+        if (length < 5)
             continue;
         CardSet run = 0;
-        int length = 0;
-        for (int slot = start; slot <= 14 && (slots & (1u << slot)); ++slot) {
-            if (start == 1 && slot == 14)
-                break;
-            run |= slotCard[static_cast<std::size_t>(slot)];
-            if (++length >= 5)
-                visit(PlayRef{ComboType::Straight, slot, run, length, start});
+        for (int k = 0; k < length; ++k) {
+            run |= detail::SlotCard(hand, start + k);
+            if (k >= 4)
+                visit(PlayRef{ComboType::Straight, start + k, run, k + 1, start});
         }
+    }
+}
+
+template <class Visit>
+void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, Visit&& visit)
+{
+    if (!table) {
+        ForEachPlay(hand, visit);
+        return;
+    }
+    const ComboType type = table->Type;
+    const int rank = table->Rank;
+    const int size = table->Size();
+    // 1. Groups by ascending rank: the table's kind above its rank, then any four (a four
+    // beats every table but a higher four).
+    const bool sameKind = type != ComboType::Straight && type != ComboType::Quad &&
+                          size == static_cast<int>(type) + 1;
+    const CardSet counts = RankCounts(hand);
+    // The ranks above the table's, as rank bits (none above the 2s).
+    const CardSet above = rank < 3    ? ~CardSet{0}
+                          : rank >= 15 ? 0
+                                       : ~((CardSet{1} << (4 * (rank - 3) + 4)) - 1);
+    const CardSet kindRanks = sameKind ? RanksWithAtLeast(counts, size) & above : 0;
+    const CardSet quadRanks = RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
+    for (CardSet ranks = kindRanks | quadRanks; ranks; ranks &= ranks - 1) {
+        const CardSet bit = ranks & (~ranks + 1);
+        const int low = std::countr_zero(ranks);
+        const CardSet group = hand & (CardSet{0xF} << low);
+        if (kindRanks & bit)
+            visit(PlayRef{type, low / 4 + 3, detail::LowestCards(group, size), size, 0});
+        if (quadRanks & bit)
+            visit(PlayRef{ComboType::Quad, low / 4 + 3, group, 4, 0});
+    }
+    if (type == ComboType::Single && size == 1)
+        for (Card joker : {Card::JokerBW, Card::JokerColor})
+            if (Contains(hand, joker) && joker.Rank() > rank)
+                visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker), 1, 0});
+    // 2. Straights of the table's length with a higher top, by start slot. From slot 1 a run
+    // ends by slot 13, so its top is its length and no higher than 13.
+    if (type != ComboType::Straight || size < 5)
+        return;
+    const unsigned slots = detail::StraightSlots(hand);
+    for (int start = std::max(1, rank - size + 2); start + size - 1 <= 14; ++start) {
+        if (start == 1 && size > 13)
+            continue;
+        if ((slots & detail::SlotRun(start, size)) != detail::SlotRun(start, size))
+            continue;
+        CardSet run = 0;
+        for (int slot = start; slot < start + size; ++slot)
+            run |= detail::SlotCard(hand, slot);
+        visit(PlayRef{ComboType::Straight, start + size - 1, run, size, start});
     }
 }
 

@@ -16,6 +16,12 @@ void SortHand(std::vector<Card>& hand) { std::sort(hand.begin(), hand.end()); }
 
 std::string Refusal(std::string_view sq, std::string_view en) { return std::string(Tr(sq, en)); }
 
+std::string Says(std::string name, std::string_view sq, std::string_view en)
+{
+    name += Tr(sq, en);
+    return name;
+}
+
 } // namespace
 
 TavrelGame::TavrelGame() : rng(Random::FromEntropy()) {}
@@ -31,20 +37,57 @@ std::string TavrelGame::Name(int seat) const
     return {};
 }
 
+std::string TavrelGame::Message() const
+{
+    switch (said) {
+    case Event::None: return {};
+    case Event::StartsWith3S: return Says(Name(saidSeat), " fillon me 3♠", " starts with 3♠");
+    case Event::LeadsHand: return Says(Name(saidSeat), " fillon dorën", " leads the hand");
+    case Event::Passed: return Says(Name(saidSeat), ": paso", ": pass");
+    case Event::Won: return Says(Name(saidSeat), " fitoi lojën!", " won the game!");
+    case Event::HandOver: return std::string(Tr("Dora mbaroi", "Hand over"));
+    case Event::Played: {
+        std::string text = Name(saidSeat) + ": " + saidPlay.Describe();
+        if (saidPlace > 0) {
+            const std::string n = std::to_string(saidPlace);
+            text += Tr("  — mbaroi i " + n + "-i", "  — finished #" + n, "  — τερμάτισε #" + n);
+        }
+        return text;
+    }
+    }
+    return {};
+}
+
+std::string TavrelGame::ExchangeNote() const
+{
+    const ExchangeRecord& ex = LastExchange;
+    if (ex.From < 0)
+        return {};
+    if (!ex.High || !ex.Low)
+        return Says(Name(ex.From), " ka të dy jokerat — nuk ka këmbim.",
+                    " holds both jokers — no exchange.");
+    const std::string gave(Tr(" i dha ", " gave "));
+    return Name(ex.From) + gave + Name(ex.To) + " " + ex.High->ToString() + "; " + Name(ex.To) +
+           gave + Name(ex.From) + " " + ex.Low->ToString();
+}
+
 // ---- dealing -----------------------------------------------------------------------------
 
 void TavrelGame::Deal()
 {
-    std::vector<Card> deck = Card::NewDeck(rng);
-    for (auto& hand : Hands) {
+    const std::array<Card, Card::Count> deck = Card::Shuffled(rng);
+    FirstDealt = rng.Below(N);
+    // Dealt as sets, the hands come out sorted.
+    std::array<CardSet, N> dealt{};
+    for (std::size_t i = 0; i < deck.size(); ++i)
+        dealt[(static_cast<std::size_t>(FirstDealt) + i) % N] |= Bit(deck[i]);
+    for (std::size_t seat = 0; seat < N; ++seat) {
+        std::vector<Card>& hand = Hands[seat];
         hand.clear();
         hand.reserve(16);
+        for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
+            hand.push_back(Lowest(rest));
     }
-    FirstDealt = rng.Below(N);
-    for (std::size_t i = 0; i < deck.size(); ++i)
-        Hands[(static_cast<std::size_t>(FirstDealt) + i) % N].push_back(deck[i]);
-    for (auto& hand : Hands)
-        SortHand(hand);
     Dealt = Hands;
     LastExchange = {};
     Table.reset();
@@ -53,9 +96,10 @@ void TavrelGame::Deal()
     Out = {};
     LastGain = {};
     Order.clear();
+    for (auto& entry : Pile)
+        Recycle(std::move(entry));
     Pile.clear();
     played = 0;
-    ExchangeNote.clear();
     Phase = GamePhase::Playing;
 }
 
@@ -71,7 +115,8 @@ void TavrelGame::StartGame()
         if (std::find(Hands[seat].begin(), Hands[seat].end(), Card::ThreeOfSpades) !=
             Hands[seat].end())
             Turn = TableOwner = seat;
-    Message = Name(Turn) + std::string(Tr(" fillon me 3♠", " starts with 3♠"));
+    said = Event::StartsWith3S;
+    saidSeat = Turn;
 }
 
 void TavrelGame::StartNextHand()
@@ -86,7 +131,8 @@ void TavrelGame::StartNextHand()
     Must3S = false;
     TableOwner = Turn = first;
     Exchange(first, last);
-    Message = Name(first) + std::string(Tr(" fillon dorën", " leads the hand"));
+    said = Event::LeadsHand;
+    saidSeat = first;
 }
 
 void TavrelGame::Exchange(int first, int last)
@@ -96,11 +142,8 @@ void TavrelGame::Exchange(int first, int last)
     auto holds = [&giver](Card c) { return std::find(giver.begin(), giver.end(), c) != giver.end(); };
     LastExchange.From = last;
     LastExchange.To = first;
-    if (holds(Card::JokerBW) && holds(Card::JokerColor)) {
-        ExchangeNote = Name(last) + std::string(Tr(" ka të dy jokerat — nuk ka këmbim.",
-                                                   " holds both jokers — no exchange."));
+    if (holds(Card::JokerBW) && holds(Card::JokerColor))
         return;
-    }
     const Card high = giver.back();
     auto lowIt = std::find_if(taker.begin(), taker.end(), [](Card c) { return c.Rank() <= 10; });
     const Card low = lowIt != taker.end() ? *lowIt : taker.front();
@@ -113,34 +156,52 @@ void TavrelGame::Exchange(int first, int last)
     giver.push_back(low);
     SortHand(giver);
     SortHand(taker);
-
-    const std::string gave(Tr(" i dha ", " gave "));
-    ExchangeNote = Name(last) + gave + Name(first) + " " + high.ToString() + "; " + Name(first) +
-                   gave + Name(last) + " " + low.ToString();
 }
 
 // ---- playing -----------------------------------------------------------------------------
 
-std::optional<std::string> TavrelGame::Play(int seat, const std::vector<Card>& cards)
+std::optional<std::string> TavrelGame::TurnRefusal(int seat) const
 {
     if (Phase != GamePhase::Playing)
         return Refusal("Loja ka mbaruar.", "The hand is over.");
     if (seat != Turn || !ValidSeat(seat))
         return Refusal("Nuk është radha jote.", "It is not your turn.");
+    return std::nullopt;
+}
+
+std::optional<std::string> TavrelGame::Play(int seat, const std::vector<Card>& cards)
+{
+    if (auto refusal = TurnRefusal(seat))
+        return refusal;
     if (cards.empty())
         return Refusal("Zgjidh letrat.", "Select cards first.");
-
     // Every card must be in the hand, and each only once: a card named twice would
     // otherwise be put on the table twice.
-    std::vector<Card>& hand = Hands[static_cast<std::size_t>(seat)];
+    const CardSet hand = ToSet(Hands[static_cast<std::size_t>(seat)]);
     CardSet chosen = 0;
     for (Card c : cards) {
-        bool inHand = std::find(hand.begin(), hand.end(), c) != hand.end();
-        if (!inHand || Contains(chosen, c))
+        if (!Contains(hand, c) || Contains(chosen, c))
             return Refusal("Letër e pavlefshme.", "Invalid card.");
         chosen |= Bit(c);
     }
-    std::optional<Combo> combo = Rules::Classify(cards);
+    return Commit(seat, chosen);
+}
+
+std::optional<std::string> TavrelGame::Play(int seat, CardSet cards)
+{
+    if (auto refusal = TurnRefusal(seat))
+        return refusal;
+    if (cards == 0)
+        return Refusal("Zgjidh letrat.", "Select cards first.");
+    if ((cards & ~ToSet(Hands[static_cast<std::size_t>(seat)])) != 0)
+        return Refusal("Letër e pavlefshme.", "Invalid card.");
+    return Commit(seat, cards);
+}
+
+// The checks that follow from the cards' worth, then the play itself.
+std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
+{
+    std::optional<Combo> combo = Rules::Classify(chosen);
     if (!combo)
         return Refusal("Kombinim i pavlefshëm.", "Invalid combination.");
     if (Must3S && !Contains(chosen, Card::ThreeOfSpades))
@@ -148,27 +209,53 @@ std::optional<std::string> TavrelGame::Play(int seat, const std::vector<Card>& c
     if (!Rules::CanBeat(Table, *combo))
         return Refusal("Duhet të fitosh letrat në tavolinë.", "Your play must beat the table.");
 
+    std::vector<Card>& hand = Hands[static_cast<std::size_t>(seat)];
     std::erase_if(hand, [chosen](Card c) { return Contains(chosen, c); });
     played |= chosen;
-    Message = Name(seat) + ": " + combo->Describe();
+    said = Event::Played;
+    saidSeat = seat;
+    saidPlay = *combo;
+    saidPlace = 0;
     Table = *combo;
-    auto entry = std::make_shared<Played>();
-    entry->Seat = seat;
-    entry->Combo = std::move(*combo);
-    Pile.push_back(std::move(entry));
-    if (Pile.size() > MaxPile)
-        Pile.erase(Pile.begin());
+    AddToPile(seat, *combo);
     TableOwner = seat;
     Must3S = false;
 
     if (hand.empty()) {
         Out[static_cast<std::size_t>(seat)] = true;
         Order.push_back(seat);
-        const std::string n = std::to_string(Order.size());
-        Message += Tr("  — mbaroi i " + n + "-i", "  — finished #" + n, "  — τερμάτισε #" + n);
+        saidPlace = static_cast<int>(Order.size());
     }
     Advance(seat);
     return std::nullopt;
+}
+
+void TavrelGame::AddToPile(int seat, const Combo& combo)
+{
+    std::shared_ptr<Played> entry;
+    while (!spare.empty() && !entry) {
+        // A copy of this match may hold the same spare entry: reuse only one held here alone.
+        if (spare.back().use_count() == 1)
+            entry = std::move(spare.back());
+        spare.pop_back();
+    }
+    if (!entry)
+        entry = std::make_shared<Played>();
+    entry->Seat = seat;
+    entry->Combo = combo;
+    Pile.push_back(std::move(entry));
+    if (Pile.size() > MaxPile) {
+        Recycle(std::move(Pile.front()));
+        Pile.erase(Pile.begin());
+    }
+}
+
+// The 3D view tells plays apart by the entry they are: an entry that somebody else still
+// holds must never come back as a new play.
+void TavrelGame::Recycle(std::shared_ptr<const Played> entry)
+{
+    if (entry && entry.use_count() == 1)
+        spare.push_back(std::const_pointer_cast<Played>(std::move(entry)));
 }
 
 std::optional<std::string> TavrelGame::Pass(int seat)
@@ -178,7 +265,8 @@ std::optional<std::string> TavrelGame::Pass(int seat)
     if (!Table)
         return Refusal("Duhet të hedhësh letra.", "You must lead a play.");
     Passed[static_cast<std::size_t>(seat)] = true;
-    Message = Name(seat) + std::string(Tr(": paso", ": pass"));
+    said = Event::Passed;
+    saidSeat = seat;
     Advance(seat);
     return std::nullopt;
 }
@@ -195,9 +283,8 @@ bool TavrelGame::HasMove(int seat) const
     if (!ValidSeat(seat))
         return false;
     bool found = false;
-    Rules::ForEachPlay(ToSet(Hands[static_cast<std::size_t>(seat)]), [&](const PlayRef& play) {
-        found = found || Rules::CanBeat(Table, play.Type, play.Size(), play.Rank);
-    });
+    Rules::ForEachPlayBeating(ToSet(Hands[static_cast<std::size_t>(seat)]), Table,
+                              [&found](const PlayRef&) { found = true; });
     return found;
 }
 
@@ -267,12 +354,13 @@ void TavrelGame::EndHand()
         if (reached == 1) {
             Winner = leader;
             Phase = GamePhase::GameOver;
-            Message = Name(leader) + std::string(Tr(" fitoi lojën!", " won the game!"));
+            said = Event::Won;
+            saidSeat = leader;
             return;
         }
         if (reached == 0) {
             Phase = GamePhase::HandOver;
-            Message = std::string(Tr("Dora mbaroi", "Hand over"));
+            said = Event::HandOver;
             return;
         }
         Target += 10;

@@ -28,7 +28,8 @@ struct Played {
 // The whole state of one match and its turn rules. Pure state: it never waits, draws or
 // plays sounds. Fields are public for reading; only the operations change them. Operations
 // the person can get wrong return nothing on success or the refusal text in the language
-// in force, and a refusal changes nothing.
+// in force, and a refusal changes nothing. A move allocates nothing: the status texts are
+// put into words when they are read.
 class TavrelGame {
 public:
     static constexpr int N = 4;
@@ -54,8 +55,6 @@ public:
     int Target = 21;
     int HandNo = 0;
     int Winner = -1;
-    std::string Message;
-    std::string ExchangeNote;
     bool Must3S = false;
     // The last deal as it came from the deck, before any exchange, and what the exchange
     // did: for transcripts and replays.
@@ -71,13 +70,19 @@ public:
     // Seat 0 is the person's display name; seats 1..3 are the computer's names.
     std::string Name(int seat) const;
 
+    // The last event for the status line, in the language in force ("Arben: Pair 7").
+    std::string Message() const;
+    // What the card exchange at the start of this hand did; empty when there was none.
+    std::string ExchangeNote() const;
+
     // Starts a match and its first hand: the holder of 3♠ leads and must play it.
     void StartGame();
     // Starts the next hand after a HandOver: the previous winner leads, after the exchange.
     void StartNextHand();
 
-    std::optional<std::string> Play(int seat, const std::vector<Card>& cards);
-    std::optional<std::string> Pass(int seat);
+    [[nodiscard]] std::optional<std::string> Play(int seat, const std::vector<Card>& cards);
+    [[nodiscard]] std::optional<std::string> Play(int seat, CardSet cards);
+    [[nodiscard]] std::optional<std::string> Pass(int seat);
 
     // The seat may pass now: a hand is on, it is its turn and there is a table to beat.
     bool CanPass(int seat) const;
@@ -92,6 +97,13 @@ public:
     CardSet PlayedCards() const { return played; }
 
 private:
+    // The facts the status line is made from.
+    enum class Event : std::uint8_t { None, StartsWith3S, LeadsHand, Played, Passed, Won, HandOver };
+
+    std::optional<std::string> TurnRefusal(int seat) const;
+    std::optional<std::string> Commit(int seat, CardSet chosen);
+    void AddToPile(int seat, const Combo& combo);
+    void Recycle(std::shared_ptr<const Played> entry);
     void Deal();
     void Exchange(int first, int last);
     void Advance(int from);
@@ -101,6 +113,12 @@ private:
 
     Random rng;
     CardSet played = 0;
+    Event said = Event::None;
+    int saidSeat = 0;
+    int saidPlace = 0; // the place the last play finished in, 0 if it did not
+    Combo saidPlay{ComboType::Single, {}, 0};
+    // Pile entries that left the pile and nobody else holds, to be used again.
+    std::vector<std::shared_ptr<Played>> spare;
 };
 
 } // namespace game

@@ -232,8 +232,19 @@ glm::mat4 ViewMatrix(const glm::mat4& cameraWorld)
 
 glm::mat4 ProjectionMatrix(const Camera& camera, float aspect)
 {
-    return glm::perspectiveLH_NO(glm::radians(camera.FieldOfView), std::max(aspect, 1e-6f),
-                                 camera.Near, camera.Far);
+    return ProjectionMatrix(camera, aspect, camera.Near, camera.Far);
+}
+
+glm::mat4 ProjectionMatrix(const Camera& camera, float aspect, float nearZ, float farZ)
+{
+    nearZ = std::clamp(nearZ, camera.Near, camera.Far);
+    farZ = std::clamp(farZ, nearZ, camera.Far);
+    if (farZ - nearZ < 1e-4f * farZ) {
+        nearZ = camera.Near;
+        farZ = camera.Far;
+    }
+    return glm::perspectiveLH_NO(glm::radians(camera.FieldOfView), std::max(aspect, 1e-6f), nearZ,
+                                 farZ);
 }
 
 PixelRect ViewportPixels(const Camera& camera, int screenWidth, int screenHeight)

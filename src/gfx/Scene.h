@@ -88,6 +88,11 @@ struct Node {
     MaterialPtr Material;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // Drawn every frame over the kept picture of the rest of the scene, hidden by what lies
+    // in front of it there, and never part of that picture: for a small thing that moves
+    // while everything else stands still (the turn marker's pulse). It casts no shadow,
+    // writes no depth and is drawn after the transparent surfaces.
+    bool Overlay = false;
     std::optional<gfx::Light> Light;
     std::optional<gfx::Camera> Camera;
 };
@@ -174,6 +179,10 @@ glm::quat Yaw(float degrees);
 glm::mat4 ViewMatrix(const glm::mat4& cameraWorld);
 // The camera's projection for a viewport of the given width-to-height ratio.
 glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
+// The same picture with the depth range narrowed to what lies between these view depths
+// (kept within the camera's own planes): every point lands on the same pixel, and the depth
+// buffer's steps are spent where the scene is.
+glm::mat4 ProjectionMatrix(const Camera& camera, float aspect, float nearZ, float farZ);
 // The camera's viewport on a screen of the given size; at least one pixel each way.
 PixelRect ViewportPixels(const Camera& camera, int screenWidth, int screenHeight);
 // The ray from the camera through the screen point (x, y), in pixels from the screen's

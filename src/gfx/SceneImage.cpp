@@ -145,6 +145,12 @@ std::vector<std::weak_ptr<ArrayPage>>& Pages()
 
 } // namespace
 
+SceneImage::SceneImage(int w, int h) : width(w), height(h)
+{
+    static std::uint64_t made = 0;
+    serial = ++made;
+}
+
 std::shared_ptr<const SceneImage>
 SceneImage::Single(int w, int h, std::span<const std::uint8_t> rgba, TextureOptions options)
 {

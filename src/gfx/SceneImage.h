@@ -34,15 +34,19 @@ class SceneImage {
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // Different for every picture ever made: a layer handed back and filled again shows
+    // another picture under the same texture and layer.
+    std::uint64_t Serial() const { return serial; }
 
     // Layers an array holds; pictures beyond that start another array (another batch).
     static constexpr int LayersPerArray = 16;
 
   protected:
-    SceneImage(int w, int h) : width(w), height(h) {}
+    SceneImage(int w, int h);
 
   private:
     int width, height;
+    std::uint64_t serial;
 };
 
 } // namespace gfx

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 
 namespace gfx {
 
@@ -110,12 +111,13 @@ void SceneRenderer::Init()
     glUniform1i(lit.Uniform("uTexture"), 0);
     glUniform1i(lit.Uniform("uLayers"), 1);
     glUniform1i(lit.Uniform("uShadowMap"), 2);
+    glUniform1i(lit.Uniform("uKeptDepth"), 3);
     litUniforms = {
         lit.Uniform("uViewProjection"), lit.Uniform("uKind"),         lit.Uniform("uTexMode"),
         lit.Uniform("uAmbient"),        lit.Uniform("uLightCount"),   lit.Uniform("uLightPosition"),
         lit.Uniform("uLightDirection"), lit.Uniform("uLightColor"),   lit.Uniform("uLightInner"),
         lit.Uniform("uShadowLight"),    lit.Uniform("uShadowMatrix"), lit.Uniform("uShadow"),
-        lit.Uniform("uMaxSlope")};
+        lit.Uniform("uMaxSlope"),       lit.Uniform("uKeptTest"),     lit.Uniform("uKeptOrigin")};
     depth.Use();
     glUniform1i(depth.Uniform("uTexture"), 0);
     glUniform1i(depth.Uniform("uLayers"), 1);
@@ -196,11 +198,30 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     const glm::mat4 cameraWorld = scene.WorldMatrix(scene.MainCamera);
     view = ViewportPixels(*camera, screenWidth, screenHeight);
     const glm::mat4 viewMatrix = ViewMatrix(cameraWorld);
-    viewProjection = ProjectionMatrix(*camera, static_cast<float>(view.Width) /
-                                                   static_cast<float>(view.Height)) *
+    Collect(scene, viewMatrix);
+    // The depth range hugs what is drawn, so that thin stacked cards stay apart in depth
+    // even in a 16-bit depth buffer.
+    float nearZ = camera->Near, farZ = camera->Far;
+    if (anyDrawn) {
+        nearZ = std::numeric_limits<float>::max();
+        farZ = -nearZ;
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 p{(i & 1) ? drawnMax.x : drawnMin.x, (i & 2) ? drawnMax.y : drawnMin.y,
+                        (i & 4) ? drawnMax.z : drawnMin.z};
+            const float z = (viewMatrix * glm::vec4(p, 1)).z;
+            nearZ = std::min(nearZ, z);
+            farZ = std::max(farZ, z);
+        }
+        const float margin = 0.01f * (farZ - nearZ) + 0.05f;
+        nearZ -= margin;
+        farZ += margin;
+    }
+    viewProjection = ProjectionMatrix(*camera,
+                                      static_cast<float>(view.Width) /
+                                          static_cast<float>(view.Height),
+                                      nearZ, farZ) *
                      viewMatrix;
 
-    Collect(scene, viewMatrix);
     shadow = FitShadow();
     instances.clear();
     BuildBatches(opaque, false, opaqueBatches);
@@ -211,10 +232,72 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     BuildBatches(casters, false, casterBatches);
     if (shadow.Light < 0)
         casterBatches.clear();
+    BuildBatches(overlay, false, overlayBatches);
+    BuildKeys(scene, screenWidth, screenHeight);
     stats.ShadowDrawCalls = static_cast<int>(casterBatches.size());
-    stats.DrawCalls =
-        static_cast<int>(opaqueBatches.size() + transparentBatches.size()) + stats.ShadowDrawCalls;
-    stats.Instances = static_cast<int>(opaque.size() + transparent.size());
+    stats.DrawCalls = static_cast<int>(opaqueBatches.size() + transparentBatches.size() +
+                                       overlayBatches.size()) +
+                      stats.ShadowDrawCalls;
+    stats.Instances = static_cast<int>(opaque.size() + transparent.size() + overlay.size());
+}
+
+namespace {
+
+template <class T> void Append(std::vector<std::uint8_t>& key, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    key.insert(key.end(), bytes, bytes + sizeof(T));
+}
+
+} // namespace
+
+// Everything a pass reads, field by field (never a struct's padding).
+void SceneRenderer::BuildKeys(const Scene& scene, int screenWidth, int screenHeight)
+{
+    auto addItems = [this](std::vector<std::uint8_t>& key, const std::vector<Batch>& batches,
+                           const std::vector<Item>& items) {
+        for (const Batch& b : batches) {
+            Append(key, b.Shape);
+            Append(key, b.Kind);
+            Append(key, b.TexMode);
+            Append(key, b.Texture);
+            Append(key, b.Count);
+            for (int i = b.First; i < b.First + b.Count; ++i)
+                Append(key, instances[static_cast<std::size_t>(i)]);
+        }
+        for (const Item& item : items)
+            Append(key, item.Picture);
+    };
+    shadowKey.clear();
+    Append(shadowKey, shadow.Light);
+    if (shadow.Light >= 0) {
+        Append(shadowKey, shadow.ViewProjection);
+        addItems(shadowKey, casterBatches, casters);
+    }
+
+    sceneKey = shadowKey;
+    Append(sceneKey, screenWidth);
+    Append(sceneKey, screenHeight);
+    Append(sceneKey, view);
+    Append(sceneKey, viewProjection);
+    Append(sceneKey, camera->Clear);
+    Append(sceneKey, scene.Ambient);
+    Append(sceneKey, shadow.Strength);
+    Append(sceneKey, shadow.Bias);
+    Append(sceneKey, shadow.MaxSlope);
+    Append(sceneKey, shadow.Radius);
+    for (const FrameLight& l : lights) {
+        Append(sceneKey, l.Position);
+        Append(sceneKey, l.Direction);
+        Append(sceneKey, l.Data->Kind);
+        Append(sceneKey, l.Data->Color);
+        Append(sceneKey, l.Data->Intensity);
+        Append(sceneKey, l.Data->Range);
+        Append(sceneKey, l.Data->SpotAngle);
+    }
+    addItems(sceneKey, opaqueBatches, opaque);
+    addItems(sceneKey, transparentBatches, transparent);
 }
 
 void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
@@ -226,50 +309,123 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
         return;
     Upload();
 
-    GLint target = 0;
+    GLint target = 0, targetSamples = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    if (shadow.Light >= 0)
+    if (shadow.Light >= 0 && shadowKey != drawnShadowKey) {
         DrawShadowMap();
+        drawnShadowKey = shadowKey;
+        stats.ShadowRedrawn = true;
+        stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(view.X, view.Y, view.Width, view.Height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(view.X, view.Y, view.Width, view.Height);
-    glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-
-    lit.Use();
-    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetLightUniforms(scene);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    DrawBatches(opaqueBatches, litUniforms.Kind, litUniforms.TexMode);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawBatches(transparentBatches, litUniforms.Kind, litUniforms.TexMode);
+    if (targetSamples > 0) {
+        // A multisampled target cannot take a copy of the kept picture: everything is drawn
+        // straight into it.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(view.X, view.Y, view.Width, view.Height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.X, view.Y, view.Width, view.Height);
+        DrawScene(scene, true);
+        keptKey.clear();
+    } else {
+        const bool resized = kept.Resize(view.Width, view.Height, askedSamples);
+        if (resized || sceneKey != keptKey) {
+            kept.BindForDrawing();
+            DrawScene(scene, false);
+            kept.Resolve();
+            keptKey = sceneKey;
+        }
+        kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y);
+        glViewport(view.X, view.Y, view.Width, view.Height);
+        DrawOverlay(scene);
+    }
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
+}
+
+// The lit scene into the bound framebuffer, whose viewport is set: cleared, the opaque
+// surfaces, the transparent ones over them, and the overlay when it is not drawn apart.
+void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay)
+{
+    glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    stats.SceneRedrawn = true;
+
+    lit.Use();
+    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetLightUniforms(scene);
+    glUniform1i(litUniforms.KeptTest, 0);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    DrawBatches(opaqueBatches, litUniforms.Kind, litUniforms.TexMode);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparentBatches, litUniforms.Kind, litUniforms.TexMode);
+    stats.IssuedDrawCalls += static_cast<int>(opaqueBatches.size() + transparentBatches.size());
+    if (withOverlay) {
+        glDisable(GL_BLEND);
+        DrawBatches(overlayBatches, litUniforms.Kind, litUniforms.TexMode);
+        stats.IssuedDrawCalls += static_cast<int>(overlayBatches.size());
+    }
+}
+
+// The overlay over the copied picture: the bound framebuffer need have no depth buffer, so
+// each fragment is tested against the kept depth in the shader, as GL_LESS would.
+void SceneRenderer::DrawOverlay(const Scene& scene)
+{
+    if (overlayBatches.empty())
+        return;
+    lit.Use();
+    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetLightUniforms(scene);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, kept.DepthTexture());
+    glUniform1i(litUniforms.KeptTest, 1);
+    glUniform2i(litUniforms.KeptOrigin, view.X, view.Y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    DrawBatches(overlayBatches, litUniforms.Kind, litUniforms.TexMode);
+    stats.IssuedDrawCalls += static_cast<int>(overlayBatches.size());
+    glUniform1i(litUniforms.KeptTest, 0);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+}
+
+std::size_t SceneRenderer::BufferBytes() const
+{
+    return static_cast<std::size_t>(ShadowMapSize) * ShadowMapSize * 4 + kept.Bytes();
 }
 
 void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
@@ -277,8 +433,9 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
     opaque.clear();
     transparent.clear();
     casters.clear();
+    overlay.clear();
     lights.clear();
-    anyReceiver = anyCaster = false;
+    anyReceiver = anyCaster = anyDrawn = false;
     scene.Walk([&](const Node& node, const glm::mat4& world) {
         if (node.Light && node.Light->Enabled && static_cast<int>(lights.size()) < MaxLights)
             lights.push_back({&*node.Light, glm::vec3(world[3]),
@@ -302,10 +459,16 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
         item.Data.Color[1] = m.Color.G;
         item.Data.Color[2] = m.Color.B;
         item.Data.Color[3] = m.Color.A;
+        item.Picture = m.Texture ? m.Texture->Serial() : 0;
         const bool receives = node.ReceiveShadows && m.Kind != Shading::Unlit;
         item.Data.Extra[1] = receives ? 1.0f : 0.0f;
         item.Depth = (view * world[3]).z;
         item.Key = KeyOf(item.Kind, item.Shape, item.TexMode, item.Texture);
+        Grow(drawnMin, drawnMax, anyDrawn, world, node.Shape);
+        if (node.Overlay) {
+            overlay.push_back(item);
+            return;
+        }
         if (receives)
             Grow(receiverMin, receiverMax, anyReceiver, world, node.Shape);
         const bool opaqueKind = m.Kind == Shading::Diffuse || m.Kind == Shading::Cutout;
@@ -315,6 +478,7 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
             if (m.Kind != Shading::Cutout) {
                 caster.TexMode = sceneshader::NoTexture;
                 caster.Texture = 0;
+                caster.Picture = 0;
             }
             caster.Kind = Shading::Diffuse;
             caster.Key = KeyOf(caster.Kind, caster.Shape, caster.TexMode, caster.Texture);

@@ -1,8 +1,11 @@
 // Draws a Scene through its main camera: a soft shadow map for one directional light, then
-// the lit pass, instanced by mesh, shading and picture, then the transparent surfaces.
+// the lit pass, instanced by mesh, shading and picture, then the transparent surfaces. The
+// picture is kept: a frame in which nothing but overlay nodes changed copies it and draws
+// only those over it, and the shadow map is drawn again only when a caster moved.
 #pragma once
 
 #include "gfx/Gl.h"
+#include "gfx/KeptFrame.h"
 #include "gfx/Scene.h"
 #include "gfx/Shader.h"
 
@@ -29,21 +32,36 @@ class SceneRenderer {
     void Init();
     bool IsReady() const { return lit.IsReady(); }
 
-    // Draws the scene into the bound framebuffer, a screen of the given size: clears the
-    // camera's viewport to its clear colour and draws into it. Without a main camera it
-    // draws nothing. Throws GlError if used before Init.
+    // Draws the scene into the bound framebuffer, a screen of the given size: fills the
+    // camera's viewport with the scene on its clear colour. Without a main camera it draws
+    // nothing. Throws GlError if used before Init.
     void Draw(const Scene& scene, int screenWidth, int screenHeight);
+
+    // Samples per pixel of the kept picture (0, the default: none, so that renders are the
+    // same on every run and driver). Takes effect with the next Draw.
+    void SetSamples(int samples) { askedSamples = samples; }
+    // GL memory of the shadow map and the kept picture, in bytes (4 a depth value).
+    std::size_t BufferBytes() const;
 
     // The part of Draw that needs no GL: walking the scene, fitting the shadow map, sorting
     // and batching. Draw runs it itself; on its own it measures the frame's CPU cost apart
     // from the driver's, and fills the draw-call counts of LastStats.
     void Prepare(const Scene& scene, int screenWidth, int screenHeight);
 
+    // The view and projection of the last Prepare, whose depth range is fitted to what is
+    // drawn (for tests of depth precision).
+    const glm::mat4& ViewProjection() const { return viewProjection; }
+
     // What the last Draw did, for tests and benchmarks.
     struct Stats {
-        int DrawCalls = 0;       // every instanced draw, shadow pass included
+        int DrawCalls = 0;       // every instanced draw a whole frame needs, shadow pass included
         int ShadowDrawCalls = 0; // of which in the shadow pass
         int Instances = 0;       // meshes drawn in the lit passes
+        // What Draw did of that: the draws it issued, and whether it drew the shadow map and
+        // the kept picture again or used them as they were.
+        int IssuedDrawCalls = 0;
+        bool ShadowRedrawn = false;
+        bool SceneRedrawn = false;
     };
     const Stats& LastStats() const { return stats; }
 
@@ -58,12 +76,13 @@ class SceneRenderer {
     // What can share one instanced draw: the mesh, how it is shaded and the texture bound.
     struct Item {
         std::uint64_t Key = 0;
+        std::uint64_t Picture = 0; // the texture's serial: what it shows, not only where
         float Depth = 0; // along the camera's view, for sorting transparent surfaces
         Mesh Shape = Mesh::None;
         Shading Kind = Shading::Diffuse;
         int TexMode = 0;
         GLuint Texture = 0;
-        Instance Data;
+        Instance Data{};
     };
     struct Batch {
         Mesh Shape;
@@ -86,8 +105,11 @@ class SceneRenderer {
     void Collect(const Scene& scene, const glm::mat4& view);
     ShadowSetup FitShadow() const;
     void BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out);
+    void BuildKeys(const Scene& scene, int screenWidth, int screenHeight);
     void Upload();
     void DrawShadowMap();
+    void DrawScene(const Scene& scene, bool withOverlay);
+    void DrawOverlay(const Scene& scene);
     void DrawBatches(const std::vector<Batch>& list, GLint kindUniform, GLint texModeUniform);
     void SetLightUniforms(const Scene& scene);
     void BindInstances(int first);
@@ -96,7 +118,8 @@ class SceneRenderer {
     // Uniform locations, looked up once.
     struct LitUniforms {
         GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
-            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope;
+            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope, KeptTest,
+            KeptOrigin;
     } litUniforms{};
     struct DepthUniforms {
         GLint LightViewProjection, TexMode;
@@ -107,9 +130,15 @@ class SceneRenderer {
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
     GLuint whiteTexture = 0, whiteLayers = 0;
 
+    KeptFrame kept;
+    int askedSamples = 0;
+    // What the shadow map and the kept picture show, as bytes: a frame whose keys equal
+    // these draws neither again.
+    std::vector<std::uint8_t> shadowKey, sceneKey, drawnShadowKey, keptKey;
+
     // The frame being drawn.
-    std::vector<Item> opaque, transparent, casters;
-    std::vector<Batch> opaqueBatches, transparentBatches, casterBatches;
+    std::vector<Item> opaque, transparent, casters, overlay;
+    std::vector<Batch> opaqueBatches, transparentBatches, casterBatches, overlayBatches;
     std::vector<Instance> instances;
     struct FrameLight {
         const Light* Data;
@@ -121,8 +150,8 @@ class SceneRenderer {
     PixelRect view;
     glm::mat4 viewProjection{1};
     ShadowSetup shadow;
-    glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0};
-    bool anyReceiver = false, anyCaster = false;
+    glm::vec3 receiverMin{0}, receiverMax{0}, casterMin{0}, casterMax{0}, drawnMin{0}, drawnMax{0};
+    bool anyReceiver = false, anyCaster = false, anyDrawn = false;
     Stats stats;
 };
 

@@ -82,6 +82,10 @@ uniform mat4 uShadowMatrix; // world to shadow-map coordinates in [0, 1]
 uniform vec4 uShadow;       // strength, texel size, constant depth bias, filter radius
 uniform float uMaxSlope;    // depth per shadow-map unit beyond which a slope is a silhouette
 
+uniform int uKeptTest;             // 1: drawn over the kept picture, hidden behind its depth
+uniform ivec2 uKeptOrigin;         // the viewport's lower left corner in the target
+uniform highp sampler2D uKeptDepth; // the kept picture's depth
+
 out vec4 fragColor;
 
 // A Poisson disc; the first four lie near the rim in the four quadrants.
@@ -129,6 +133,10 @@ void main()
     if (abs(det) > 1e-14)
         slope = vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det;
     slope = clamp(slope, vec2(-uMaxSlope), vec2(uMaxSlope));
+
+    if (uKeptTest == 1 &&
+        gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy) - uKeptOrigin, 0).r)
+        discard;
 
     vec4 albedo = vColor;
     if (uTexMode == 1)

@@ -1,7 +1,8 @@
 #include "host/ImageFiles.h"
 
+#include "art/Export.h"
+
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace host {
 
@@ -14,9 +15,7 @@ std::optional<std::string> WritePng(const fs::path& file, int width, int height,
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return "wrong pixel count for a " + std::to_string(width) + " x " + std::to_string(height) +
                " image";
-    if (stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) == 0)
-        return "cannot write " + file.string();
-    return std::nullopt;
+    return art::WritePng(file, width, height, rgba);
 }
 
 std::shared_ptr<const ui::Image> ReadImage(const fs::path& file)

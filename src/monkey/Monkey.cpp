@@ -308,9 +308,9 @@ std::set<std::string> OwnedItems()
 class Monkey {
   public:
     Monkey(Host& h, const MonkeyOptions& o, std::FILE* purchases)
-        : host(h), options(o), log(purchases), rng(o.Seed), tableSeeds(o.Seed ^ 0x7ab1e5eedULL)
+        : host(h), options(o), log(purchases), rng(o.Seed), botRng(o.Seed),
+          tableSeeds(o.Seed ^ 0x7ab1e5eedULL)
     {
-        game::Bot::Seed(o.Seed);
         const char* trace = std::getenv("TAVREL_MONKEY_TRACE");
         tracing = trace && *trace && std::string_view(trace) != "0";
         window = SDL_GetWindowID(host.Win().Sdl());
@@ -525,7 +525,7 @@ class Monkey {
         const game::TavrelGame* g = PersonToMove();
         if (!g)
             return Tap(true, false);
-        std::optional<std::vector<game::Card>> choice = game::Bot::Choose(*g, 0);
+        std::optional<std::vector<game::Card>> choice = game::Bot::Choose(*g, 0, botRng);
         std::set<int> wanted;
         for (game::Card card : choice.value_or(std::vector<game::Card>{}))
             wanted.insert(card.Id());
@@ -798,6 +798,8 @@ class Monkey {
     {
         try {
             action();
+        } catch (const base::PrefsInUse&) {
+            throw; // another game holds the file: no fault of the app, and the run ends as a game would
         } catch (const std::exception& e) {
             Fail(std::string("the app threw: ") + e.what());
         }
@@ -807,6 +809,7 @@ class Monkey {
     const MonkeyOptions& options;
     std::FILE* log;
     game::Random rng;
+    game::Random botRng; // the person's considered plays
     game::Random tableSeeds;
     Uint32 window = 0;
     bool tracing = false;

@@ -25,13 +25,6 @@ namespace {
 
 constexpr float ChipHeight = 40;
 
-bool IsWhiteSpace(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 // A chip that stores a choice and shows the page again with it; `after` runs once the new
 // page is up.
 std::unique_ptr<ui::Element> Choice(std::string_view text, bool active, std::function<void()> store,
@@ -129,16 +122,7 @@ std::unique_ptr<ui::Element> Column(bool landscape, bool right)
 
 } // namespace
 
-std::string SettingsScreen::TrimName(std::string_view typed)
-{
-    std::u32string text = ui::DecodeUtf8(typed);
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsWhiteSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsWhiteSpace(text[end - 1]))
-        --end;
-    return ui::EncodeUtf8(std::u32string_view(text).substr(begin, end - begin));
-}
+std::string SettingsScreen::TrimName(std::string_view typed) { return Settings::CleanName(typed); }
 
 std::unique_ptr<ui::Element> SettingsScreen::Build()
 {

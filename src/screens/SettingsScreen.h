@@ -1,6 +1,7 @@
 // The settings: language, computer speed and sound as rows of chips, and the player's name.
 #pragma once
 
+#include "state/Settings.h"
 #include "ui/Element.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace screens {
 class SettingsScreen {
   public:
     // Code points a name may have.
-    static constexpr int NameLength = 12;
+    static constexpr int NameLength = state::Settings::NameLength;
 
     SettingsScreen() = default;
 
@@ -22,8 +23,9 @@ class SettingsScreen {
     // need not outlive this call.
     std::unique_ptr<ui::Element> Build();
 
-    // The name as stored: the field's text without white space at either end (any Unicode
-    // white space, so a name of no-break or ideographic spaces counts as blank).
+    // The name as stored (state::Settings::CleanName): the field's text without white space
+    // at either end (any Unicode white space, so a name of no-break or ideographic spaces
+    // counts as blank), at most NameLength characters.
     static std::string TrimName(std::string_view typed);
 };
 

@@ -3,7 +3,6 @@
 #include "app/UI.h"
 #include "art/Sfx.h"
 #include "game/Bot.h"
-#include "gfx/SceneRenderer.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 
@@ -55,11 +54,11 @@ struct ComputerMoveResult {
     bool Applied = false;   // the match took a move
 };
 
-ComputerMoveResult MoveFor(game::TavrelGame& g)
+ComputerMoveResult MoveFor(game::TavrelGame& g, game::Random& botRng)
 {
     const int seat = g.Turn;
     ComputerMoveResult result;
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat);
+    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat, botRng);
     result.ChosePlay = choice.has_value();
     std::optional<std::string> refusal = choice ? g.Play(seat, *choice) : g.Pass(seat);
     if (refusal) {
@@ -83,18 +82,6 @@ const base::Clock& AppFrameClock()
     return clock;
 }
 
-// One renderer for every table: its programs and shadow map are made with the first frame
-// that shows a table, while the GL context is current, and kept to the end of the process
-// like the context itself (deleting GL objects while the process exits, after the host has
-// let go of the context, upsets the driver's own teardown).
-gfx::SceneRenderer& Renderer()
-{
-    static gfx::SceneRenderer* renderer = new gfx::SceneRenderer;
-    if (!renderer->IsReady())
-        renderer->Init();
-    return *renderer;
-}
-
 } // namespace
 
 const base::Color TableScreen::AvatarColors[4] = {
@@ -103,12 +90,6 @@ const base::Color TableScreen::AvatarColors[4] = {
     base::Color::Bytes(122, 92, 58),
     base::Color::Bytes(110, 80, 140),
 };
-
-gfx::Scene& TableScreen::Scene()
-{
-    static gfx::Scene scene;
-    return scene;
-}
 
 // ---- life cycle ----------------------------------------------------------------------------
 
@@ -120,9 +101,10 @@ void TableScreen::Begin()
 {
     if (seed) {
         g = std::make_unique<game::TavrelGame>(*seed);
-        game::Bot::Seed(*seed);
+        botRng = game::Random(*seed);
     } else {
         g = std::make_unique<game::TavrelGame>();
+        botRng = game::Random::FromEntropy();
     }
     g->StartGame();
     rewarded = false;
@@ -163,7 +145,7 @@ bool TableScreen::Animating() const
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
     if (t3)
-        Renderer().Draw(Scene(), widthPx, heightPx);
+        t3->Draw(widthPx, heightPx);
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -371,7 +353,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
         ArrangePortrait(*root, std::move(p));
 
     if (!t3)
-        t3 = table3d::Table3D::Create(Scene(), AppFrameClock());
+        t3 = table3d::Table3D::Create(AppFrameClock());
     else
         t3->Layout();
     return root;
@@ -429,7 +411,7 @@ void TableScreen::PayReward()
 
 void TableScreen::ComputerMove()
 {
-    const ComputerMoveResult move = MoveFor(*g);
+    const ComputerMoveResult move = MoveFor(*g, botRng);
     art::Sfx::Play(move.ChosePlay ? art::Snd::Card : art::Snd::Pass);
     Render();
     Next();
@@ -437,7 +419,11 @@ void TableScreen::ComputerMove()
 
 void TableScreen::AutoPass()
 {
-    g->Pass(0);
+    if (std::optional<std::string> refusal = g->Pass(0)) {
+        status->SetText(*refusal);
+        status->Style().TextColor = RefusalColor;
+        return;
+    }
     Render();
     Next();
 }
@@ -452,7 +438,7 @@ int TableScreen::AdvanceMoves(int moves)
             g->StartNextHand();
             continue;
         }
-        if (!MoveFor(*g).Applied)
+        if (!MoveFor(*g, botRng).Applied)
             break;
         ++made;
     }
@@ -490,7 +476,12 @@ void TableScreen::OnPass()
 {
     if (!Live() || !g->CanPass(0))
         return;
-    g->Pass(0);
+    if (std::optional<std::string> refusal = g->Pass(0)) {
+        art::Sfx::Play(art::Snd::Error);
+        status->SetText(*refusal);
+        status->Style().TextColor = RefusalColor;
+        return;
+    }
     art::Sfx::Play(art::Snd::Pass);
     sel.clear();
     Render();
@@ -513,8 +504,8 @@ void TableScreen::OnContinue()
     g->StartNextHand();
     sel.clear();
     Render();
-    if (!g->ExchangeNote.empty())
-        status->SetText(g->ExchangeNote);
+    if (const std::string note = g->ExchangeNote(); !note.empty())
+        status->SetText(note);
     Next();
 }
 
@@ -538,7 +529,7 @@ void TableScreen::Render()
     RenderTable(true);
     RenderHand();
 
-    status->SetText(g->Message);
+    status->SetText(g->Message());
     status->Style().TextColor = UI::Muted;
 
     const bool playing = g->Phase == GamePhase::Playing;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "game/Random.h"
 #include "game/TavrelGame.h"
 #include "gfx/Scene.h"
 #include "table3d/Table3D.h"
@@ -52,10 +53,6 @@ class TableScreen : public app::LiveTable {
     // The 3D view, or null once disposed: read-only, for tests and tools.
     const table3d::Table3D* View() const { return t3.get(); }
 
-    // The scene every table's 3D view is built in and DrawScene draws. It outlives the
-    // screens, so the camera one table made is the next one's.
-    static gfx::Scene& Scene();
-
     // Seat colours of the avatars, index = seat.
     static const base::Color AvatarColors[4];
     // The automatic pass of a person without a legal play waits this long.
@@ -97,6 +94,7 @@ class TableScreen : public app::LiveTable {
     ui::Label* subtitle = nullptr;
 
     std::unique_ptr<game::TavrelGame> g;
+    game::Random botRng{0}; // the computer seats' choices; seeded with the match in Begin
     std::set<int> sel;
     bool alive = true;
     std::uint32_t gen = 0;

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "game/Bot.h"
+#include "game/Random.h"
 
 namespace sim {
 
@@ -21,7 +22,8 @@ std::uint64_t SplitMix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-json Ids(const std::vector<Card>& cards)
+template <class Cards>
+json Ids(const Cards& cards)
 {
     json ids = json::array();
     for (Card c : cards)
@@ -44,7 +46,11 @@ class Events {
 public:
     Events(const Listener& l, const TavrelGame& m, int index) : listener(l), match(m), matchNo(index) {}
 
-    void Match() { Emit({{"ev", "match"}, {"match", matchNo}}); }
+    void Match()
+    {
+        if (listener)
+            Emit({{"ev", "match"}, {"match", matchNo}});
+    }
 
     void Deal()
     {
@@ -66,20 +72,24 @@ public:
         } else {
             event["none"] = "both_jokers";
         }
-        event["note"] = match.ExchangeNote;
+        event["note"] = match.ExchangeNote();
         Emit(std::move(event));
     }
 
-    void Lead() { Emit({{"ev", "lead"}, {"seat", match.Turn}, {"msg", match.Message}}); }
+    void Lead()
+    {
+        if (listener)
+            Emit({{"ev", "lead"}, {"seat", match.Turn}, {"msg", match.Message()}});
+    }
 
-    void Move(int seat, const std::vector<Card>& cards)
+    void Move(int seat, const game::ComboCards& cards)
     {
         if (!listener)
             return;
         if (cards.empty())
-            Emit({{"ev", "pass"}, {"seat", seat}, {"msg", match.Message}});
+            Emit({{"ev", "pass"}, {"seat", seat}, {"msg", match.Message()}});
         else
-            Emit({{"ev", "play"}, {"seat", seat}, {"cards", Ids(cards)}, {"msg", match.Message}});
+            Emit({{"ev", "play"}, {"seat", seat}, {"cards", Ids(cards)}, {"msg", match.Message()}});
     }
 
     void HandEnd()
@@ -93,15 +103,11 @@ public:
               {"target", match.Target},
               {"phase", PhaseName(match.Phase)},
               {"winner", match.Winner},
-              {"msg", match.Message}});
+              {"msg", match.Message()}});
     }
 
 private:
-    void Emit(json event)
-    {
-        if (listener)
-            listener(event, match);
-    }
+    void Emit(const json& event) { listener(event, match); }
 
     const Listener& listener;
     const TavrelGame& match;
@@ -115,15 +121,15 @@ std::string TranscriptLine(const json& event)
     return event.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-Move ComputerMove(TavrelGame& match)
+Move ComputerMove(TavrelGame& match, game::Random& botRng)
 {
     const int seat = match.Turn;
     Move move;
-    std::optional<std::vector<Card>> choice = game::Bot::Choose(match, seat);
+    const std::optional<game::PlayRef> choice = game::Bot::ChoosePlay(match, seat, botRng);
     std::optional<std::string> refusal;
     if (choice) {
-        move.Cards = *choice;
-        refusal = match.Play(seat, move.Cards);
+        move.Cards = choice->InOrder();
+        refusal = match.Play(seat, choice->Cards);
     } else {
         refusal = match.Pass(seat);
     }
@@ -131,8 +137,9 @@ Move ComputerMove(TavrelGame& match)
         const auto& hand = match.Hands[static_cast<std::size_t>(seat)];
         if (hand.empty())
             return move;
-        move.Cards = {match.Must3S ? Card::ThreeOfSpades : hand.front()};
-        refusal = match.Play(seat, move.Cards);
+        const Card single = match.Must3S ? Card::ThreeOfSpades : hand.front();
+        move.Cards = {single};
+        refusal = match.Play(seat, game::Bit(single));
     }
     move.Applied = !refusal;
     return move;
@@ -141,8 +148,8 @@ Move ComputerMove(TavrelGame& match)
 Summary Run(const Options& options, const Listener& listener)
 {
     Summary summary;
-    if (options.Seed)
-        game::Bot::Seed(SplitMix(*options.Seed));
+    game::Random botRng = options.Seed ? game::Random(SplitMix(*options.Seed))
+                                       : game::Random::FromEntropy();
     for (int index = 0; index < options.Matches; ++index) {
         TavrelGame match = options.Seed ? TavrelGame(SplitMix(*options.Seed + 1 + index))
                                         : TavrelGame();
@@ -155,7 +162,7 @@ Summary Run(const Options& options, const Listener& listener)
             ++summary.Hands;
             while (match.Phase == GamePhase::Playing) {
                 const int seat = match.Turn;
-                Move move = ComputerMove(match);
+                const Move move = ComputerMove(match, botRng);
                 if (!move.Applied) {
                     summary.Error = "match " + std::to_string(index) + ": seat " +
                                     std::to_string(seat) + " could not move";

@@ -41,11 +41,11 @@ Summary Run(const Options& options, const Listener& listener = {});
 
 // One computer move, exactly as the table screen makes it: the bot's choice, and when that
 // is refused, the seat's lowest card (3♠ while it must be played) as a single. Returns the
-// cards played (empty for a pass) and whether the match took the move.
+// cards played in the play's order (empty for a pass) and whether the match took the move.
 struct Move {
-    std::vector<game::Card> Cards;
+    game::ComboCards Cards;
     bool Applied = false;
 };
-Move ComputerMove(game::TavrelGame& match);
+Move ComputerMove(game::TavrelGame& match, game::Random& botRng);
 
 } // namespace sim

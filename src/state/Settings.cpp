@@ -1,6 +1,7 @@
 #include "state/Settings.h"
 
 #include "base/Prefs.h"
+#include "base/Utf8.h"
 #include "state/Lang.h"
 
 #include <algorithm>
@@ -9,12 +10,24 @@ namespace state::Settings {
 
 namespace {
 base::Prefs& P() { return base::Preferences(); }
+
+bool IsWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
 } // namespace
 
 bool Sound() { return P().GetInt("snd", 1) == 1; }
 void SetSound(bool on) { P().SetInt("snd", on ? 1 : 0); }
 
-int Speed() { return P().GetInt("spd", 1); }
+// Any other number, from a file the game did not write, is a bad value: the default.
+int Speed()
+{
+    const int speed = P().GetInt("spd", 1);
+    return speed >= 0 && speed <= 2 ? speed : 1;
+}
 void SetSpeed(int speed) { P().SetInt("spd", speed); }
 
 int BotDelayMs()
@@ -26,7 +39,19 @@ int BotDelayMs()
     }
 }
 
-std::string PlayerName() { return P().GetString("pname", ""); }
+std::string CleanName(std::string_view text)
+{
+    const std::u32string letters = base::DecodeUtf8(text);
+    std::size_t begin = 0, end = letters.size();
+    while (begin < end && IsWhiteSpace(letters[begin]))
+        ++begin;
+    end = std::min(end, begin + std::size_t(NameLength));
+    while (end > begin && IsWhiteSpace(letters[end - 1]))
+        --end;
+    return base::EncodeUtf8(std::u32string_view(letters).substr(begin, end - begin));
+}
+
+std::string PlayerName() { return CleanName(P().GetString("pname", "")); }
 void SetPlayerName(std::string_view name) { P().SetString("pname", name); }
 
 std::string DisplayName()

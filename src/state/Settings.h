@@ -11,14 +11,22 @@ namespace state::Settings {
 bool Sound();
 void SetSound(bool on);
 
-// Computer speed: 0 slow, 1 normal (default), 2 fast; stored unchanged.
+// Computer speed: 0 slow, 1 normal (default), 2 fast; stored unchanged, and any other
+// stored number reads as normal.
 int Speed();
 void SetSpeed(int speed);
 
 // The wait before each computer move: 1400, 900 or 450 ms; 900 for any other speed.
 int BotDelayMs();
 
-// The person's chosen name ("" when none).
+// The longest name, in characters, that the person can give.
+inline constexpr int NameLength = 12;
+
+// Text as a name: any Unicode white space trimmed at both ends, at most NameLength
+// characters, and a malformed UTF-8 sequence as U+FFFD.
+std::string CleanName(std::string_view text);
+
+// The person's chosen name ("" when none), clean whatever the file holds; stored as given.
 std::string PlayerName();
 void SetPlayerName(std::string_view name);
 

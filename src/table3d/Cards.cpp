@@ -38,13 +38,13 @@ gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> fa
     // Only the edge slab casts a shadow: the quads lie on it, and their cut corners would
     // only blur its outline.
     gfx::MaterialPtr front = face ? FaceMat(*face) : BackMat();
-    gfx::NodeRef top = Prim(gfx::Mesh::Quad, body, front, {0, 0.0135f, 0}, {CW, CH, 1});
+    gfx::NodeRef top = Prim(gfx::Mesh::Quad, body, front, {0, 0.0135f, 0}, {CardWidth, CardLength, 1});
     scene.At(top).Rotation = gfx::Euler(90, 0, 0); // faces up, the picture's top toward +z
     scene.At(top).CastShadows = false;
-    gfx::NodeRef bottom = Prim(gfx::Mesh::Quad, body, BackMat(), {0, -0.0135f, 0}, {CW, CH, 1});
+    gfx::NodeRef bottom = Prim(gfx::Mesh::Quad, body, BackMat(), {0, -0.0135f, 0}, {CardWidth, CardLength, 1});
     scene.At(bottom).Rotation = gfx::Euler(-90, 0, 0); // faces down
     scene.At(bottom).CastShadows = false;
-    Prim(gfx::Mesh::Cube, body, edgeMat, {0, 0, 0}, {0.95f * CW, TH, 0.96f * CH});
+    Prim(gfx::Mesh::Cube, body, edgeMat, {0, 0, 0}, {0.95f * CardWidth, CardThickness, 0.96f * CardLength});
     return card;
 }
 
@@ -58,11 +58,11 @@ void Table3D::Sync(const Pile& pile, bool animate)
     // 1. Groups whose entry left the pile go, with their flights.
     for (std::size_t i = groups.size(); i-- > 0;) {
         Group& g = groups[i];
-        if (inPile(g.P))
+        if (inPile(g.Entry))
             continue;
         if (g.Tween)
             std::erase(tws, g.Tween);
-        scene.Destroy(g.Go);
+        scene.Destroy(g.Object);
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // 2. New entries get a group; moved ones go to their new height.
@@ -72,7 +72,7 @@ void Table3D::Sync(const Pile& pile, bool animate)
         if (!entry)
             continue;
         auto found = std::find_if(groups.begin(), groups.end(),
-                                  [&](const Group& g) { return g.P == entry; });
+                                  [&](const Group& g) { return g.Entry == entry; });
         if (found == groups.end()) {
             AddGroup(entry, i, animate && i == last);
             continue;
@@ -81,18 +81,18 @@ void Table3D::Sync(const Pile& pile, bool animate)
             continue;
         found->Idx = i;
         if (found->Tween) {
-            found->Tween->P1.y = PileHeight(i);
-        } else if (scene.Exists(found->Go)) {
-            glm::vec3 p = scene.WorldPosition(found->Go);
-            scene.SetWorldPose(found->Go, {p.x, PileHeight(i), p.z},
-                               scene.WorldRotation(found->Go));
+            found->Tween->To.y = PileHeight(i);
+        } else if (scene.Exists(found->Object)) {
+            glm::vec3 p = scene.WorldPosition(found->Object);
+            scene.SetWorldPose(found->Object, {p.x, PileHeight(i), p.z},
+                               scene.WorldRotation(found->Object));
         }
     }
 }
 
 void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate)
 {
-    const std::vector<game::Card>& cards = p->Combo.Cards;
+    const game::ComboCards& cards = p->Combo.Cards;
     const int n = static_cast<int>(cards.size());
     gfx::NodeRef grp = scene.Create("grp", root);
 
@@ -121,15 +121,15 @@ void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bo
     }
     const float turnFrom = p->Seat == 1 ? -70.0f : p->Seat == 3 ? 70.0f : 35.0f;
     auto flight = std::make_shared<Tw>();
-    flight->T = grp;
-    flight->P0 = SeatOrigin(p->Seat);
-    flight->P1 = rest;
-    flight->R0 = gfx::Yaw(turnFrom + jitter);
-    flight->R1 = restRotation;
+    flight->Object = grp;
+    flight->From = SeatOrigin(p->Seat);
+    flight->To = rest;
+    flight->FromRotation = gfx::Yaw(turnFrom + jitter);
+    flight->ToRotation = restRotation;
     flight->Start = Now();
-    flight->Dur = 0.42;
+    flight->Duration = 0.42;
     flight->Arc = 0.9f;
-    scene.SetWorldPose(grp, flight->P0, flight->R0);
+    scene.SetWorldPose(grp, flight->From, flight->FromRotation);
     groups.back().Tween = flight;
     tws.push_back(flight);
 }
@@ -224,7 +224,7 @@ void Table3D::SetTurn(int seat)
     }
     // Just inside the rail in front of the seat.
     const glm::vec3 dir = SeatDir(seat);
-    marker.Position = {0.86f * R * dir.x, 0.062f, 0.86f * R * dir.z};
+    marker.Position = {0.86f * FeltRadius * dir.x, 0.062f, 0.86f * FeltRadius * dir.z};
     marker.Active = true;
 }
 
@@ -251,20 +251,20 @@ void Table3D::MoveFlights(double now)
     };
     for (std::size_t i = tws.size(); i-- > 0;) {
         const std::shared_ptr<Tw> flight = tws[i];
-        if (!scene.Exists(flight->T)) {
+        if (!scene.Exists(flight->Object)) {
             land(flight);
             tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         const float t =
-            flight->Dur > 0
-                ? static_cast<float>(std::clamp((now - flight->Start) / flight->Dur, 0.0, 1.0))
+            flight->Duration > 0
+                ? static_cast<float>(std::clamp((now - flight->Start) / flight->Duration, 0.0, 1.0))
                 : 1;
         const float e = t * t * (3 - 2 * t);
         // The arc follows the linear time, so its top is at mid-flight.
-        glm::vec3 position = flight->P0 + (flight->P1 - flight->P0) * e;
+        glm::vec3 position = flight->From + (flight->To - flight->From) * e;
         position.y += std::sin(glm::pi<float>() * t) * flight->Arc;
-        scene.SetWorldPose(flight->T, position, glm::slerp(flight->R0, flight->R1, e));
+        scene.SetWorldPose(flight->Object, position, glm::slerp(flight->FromRotation, flight->ToRotation, e));
         if (t >= 1) {
             land(flight);
             tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));

@@ -4,11 +4,13 @@
 #include "art/Brand.h"
 #include "art/CardTex.h"
 #include "base/Device.h"
+#include "gfx/SceneRenderer.h"
 #include "state/Store.h"
 #include "table3d/GlTextures.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +83,34 @@ std::unique_ptr<Table3D> Table3D::Create(gfx::Scene& scene, const base::Clock& c
     return table;
 }
 
+std::unique_ptr<Table3D> Table3D::Create(const base::Clock& clock)
+{
+    auto scene = std::make_unique<gfx::Scene>();
+    std::unique_ptr<Table3D> table = Create(*scene, clock);
+    table->ownScene = std::move(scene);
+    return table;
+}
+
 Table3D::~Table3D()
 {
     Destroy3D();
+}
+
+void Table3D::Draw(int widthPx, int heightPx)
+{
+    if (!alive)
+        return;
+    if (!renderer) {
+        renderer = std::make_unique<gfx::SceneRenderer>();
+        renderer->Init();
+    }
+    renderer->SetSamples(samples);
+    renderer->Draw(scene, widthPx, heightPx);
+}
+
+void Table3D::SetSamples(int n)
+{
+    samples = std::max(n, 0);
 }
 
 double Table3D::Now() const
@@ -137,7 +164,7 @@ void Table3D::BuildTable()
     const float ringScale[] = {0.82f, 0.6f, 0.38f};
     const float ringLight[] = {1.07f, 1.14f, 1.22f};
     for (int i = 0; i < 3; ++i) {
-        float d = 2 * R * ringScale[i];
+        float d = 2 * FeltRadius * ringScale[i];
         Prim(Mesh::Cylinder, root, Diff(Lighter(felt, ringLight[i])),
              {0, 0.025f + 0.004f * (i + 1), 0}, {d, 0.025f, d});
     }
@@ -154,6 +181,8 @@ void Table3D::BuildTable()
     turn = Prim(Mesh::Cylinder, root, markerMat, {0, 0.062f, -3.612f}, {1.2f, 0.002f, 1.2f});
     scene.At(turn).CastShadows = scene.At(turn).ReceiveShadows = false;
     scene.At(turn).Active = false;
+    // The pulse changes nothing else: it is drawn over the kept picture of the table.
+    scene.At(turn).Overlay = true;
 
     // 60 blocks around the rim, each turned so its long side runs along the circle: the
     // dark rail overlaps into one rim; the gold inlay is a thin line just inside it.
@@ -215,15 +244,19 @@ void Table3D::Layout()
     // Keep a half-width of 5 units (4.8 and a 4 % margin) across the screen; a landscape
     // screen keeps the whole table in its height instead. The aim slides toward the person
     // by 4 % (8 % in landscape) of the visible height, so the near rail is not cut off.
-    constexpr float t = 0.4452287f;  // tan 24 degrees, half the field of view
-    constexpr float s = 0.86602545f; // sin 60 degrees
+    const float t = std::tan(glm::radians(c.FieldOfView / 2)); // 0.4452287
+    constexpr float s = 0.86602545f;                           // sin 60 degrees, the elevation
     const bool landscape = sw > sh;
     // Deviation: a screen 0 pixels wide counts as 1 wide, as the height does, so the
     // distance never divides by zero.
     const float aspect = static_cast<float>(std::max(sw, 1)) / static_cast<float>(std::max(sh, 1));
     float d = 4.8f / (aspect * t * 0.96f);
+    // The width fit gives at most 11.23 for any landscape shape (aspect >= 1), so every
+    // landscape screen puts the camera at this one distance, whatever its width: the
+    // distance the fit gives a portrait screen 0.7458 times as wide as it is high.
+    constexpr float LandscapeDistance = 15.0590315f;
     if (landscape)
-        d = std::max(d, 15.0590315f);
+        d = std::max(d, LandscapeDistance);
     const float k = landscape ? 0.08f : 0.04f;
     const float aimZ = -k * (2 * d * t) / s;
     const glm::vec3 aim{0, 0, aimZ};

@@ -18,13 +18,17 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+class SceneRenderer;
+}
+
 namespace table3d {
 
-inline constexpr float R = 4.2f;        // felt radius
-inline constexpr float CW = 1.1f;       // card width
-inline constexpr float CH = 1.62f;      // card length
-inline constexpr float TH = 0.025f;     // card thickness
-inline constexpr float FeltTop = 0.05f; // height of the felt surface
+inline constexpr float FeltRadius = 4.2f;
+inline constexpr float CardWidth = 1.1f;
+inline constexpr float CardLength = 1.62f;
+inline constexpr float CardThickness = 0.025f; // the cream slab between the two faces
+inline constexpr float FeltTop = 0.05f;        // height of the felt surface
 
 using Pile = std::vector<std::shared_ptr<const game::Played>>;
 
@@ -35,27 +39,30 @@ class Table3D {
   public:
     // One flight of an object, in world coordinates; times in seconds on the frame clock.
     struct Tw {
-        gfx::NodeRef T;
-        glm::vec3 P0{0}, P1{0};
-        glm::quat R0{1, 0, 0, 0}, R1{1, 0, 0, 0};
+        gfx::NodeRef Object;
+        glm::vec3 From{0}, To{0};
+        glm::quat FromRotation{1, 0, 0, 0}, ToRotation{1, 0, 0, 0};
         double Start = 0;
-        double Dur = 0;
+        double Duration = 0;
         float Arc = 0; // height of the arc at mid-flight
     };
 
     // One pile entry on the table.
     struct Group {
-        std::shared_ptr<const game::Played> P; // compared by identity
-        gfx::NodeRef Go;                       // "grp", parent of the group's cards
-        int Idx = 0;                           // index in the pile when last synchronised
-        std::shared_ptr<Tw> Tween;             // the running flight, none once landed
+        std::shared_ptr<const game::Played> Entry; // compared by identity
+        gfx::NodeRef Object;                       // "grp", parent of the group's cards
+        int Idx = 0;                               // index in the pile when last synchronised
+        std::shared_ptr<Tw> Tween;                 // the running flight, none once landed
     };
 
     // Builds the table, its lights and materials in `scene` and places the camera for the
     // screen size of base::Device(). Colours come from the equipped table and card back.
     // Both references must outlive the component.
     static std::unique_ptr<Table3D> Create(gfx::Scene& scene, const base::Clock& clock);
-    // Tears the scene down if Destroy3D has not.
+    // The same in a scene of the table's own, which goes with it.
+    static std::unique_ptr<Table3D> Create(const base::Clock& clock);
+    // Tears the scene down if Destroy3D has not, and lets go of the GL objects Draw made
+    // (so the GL context must still be there if Draw ever ran).
     ~Table3D();
     Table3D(const Table3D&) = delete;
     Table3D& operator=(const Table3D&) = delete;
@@ -94,6 +101,18 @@ class Table3D {
     // Whether the next frame differs from this one (a flight, the marker's pulse).
     bool Animating() const;
 
+    // Draws the scene into the bound framebuffer, a screen of this many pixels. The first
+    // call makes the renderer, so the GL context must be current. A frame in which only the
+    // marker pulsed copies the kept picture of the table and draws the marker over it.
+    void Draw(int widthPx, int heightPx);
+    // Samples per pixel the table is drawn with (0: none, for pictures that must be the same
+    // on every run; the default smooths the cards' cut-out edges).
+    void SetSamples(int samples);
+    static constexpr int DefaultSamples = 4;
+    // The renderer Draw made; none before the first Draw.
+    const gfx::SceneRenderer* Renderer() const { return renderer.get(); }
+    const gfx::Scene& Scene() const { return scene; }
+
     // What the component shows, for the table screen's tests and tools.
     bool Alive() const { return alive; }
     gfx::NodeRef Camera() const { return cam; }
@@ -120,8 +139,11 @@ class Table3D {
                       glm::vec3 position, glm::vec3 scale);
     double Now() const;
 
+    std::unique_ptr<gfx::Scene> ownScene; // when the table made its scene
     gfx::Scene& scene;
     const base::Clock& clock;
+    std::unique_ptr<gfx::SceneRenderer> renderer;
+    int samples = DefaultSamples;
     bool alive = true;
 
     gfx::NodeRef self; // "Table3D", the component's own object

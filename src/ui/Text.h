@@ -1,6 +1,7 @@
 // UTF-8 text: code points, measuring with the font, and breaking into lines.
 #pragma once
 
+#include "base/Utf8.h"
 #include "ui/Font.h"
 
 #include <cstddef>
@@ -11,9 +12,8 @@
 
 namespace ui {
 
-// The code points of UTF-8 text; a malformed sequence reads as U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-std::string EncodeUtf8(std::u32string_view text);
+using base::DecodeUtf8;
+using base::EncodeUtf8;
 // The length of UTF-8 text in code points ("Εσύ" is 3).
 std::size_t CodePointCount(std::string_view utf8);
 

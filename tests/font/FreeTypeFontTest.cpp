@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 using ui::FontFace;
 
@@ -66,4 +71,56 @@ TEST(FreeTypeFont, MissingFileIsAClearError)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/a.ttf"), std::string::npos);
     }
+}
+
+namespace {
+
+std::string ReadAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The font with one of its tables (by tag) overwritten with zeros.
+std::string WithTableZeroed(std::string font, const char* tag)
+{
+    auto u16 = [&](std::size_t at) {
+        return (unsigned char)font[at] << 8 | (unsigned char)font[at + 1];
+    };
+    auto u32 = [&](std::size_t at) { return std::size_t(u16(at)) << 16 | u16(at + 2); };
+    for (std::size_t i = 0, n = u16(4); i < n; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (font.compare(entry, 4, tag) == 0)
+            std::fill_n(font.begin() + std::ptrdiff_t(u32(entry + 8)), u32(entry + 12), '\0');
+    }
+    return font;
+}
+
+} // namespace
+
+// A font file that FreeType cannot load, or that loads and draws nothing, stops the start
+// with the advice a missing font gives, instead of blank text everywhere.
+TEST(FreeTypeFont, ADamagedFontFileFailsAtStartWithTheMissingFontsAdvice)
+{
+    const std::string real = ReadAll(TheFont().File(FontFace::Regular));
+    ASSERT_GT(real.size(), 1000u);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"not a font", std::string(4096, 'x')},
+        {"truncated", real.substr(0, real.size() / 3)},
+        {"outlines gone", WithTableZeroed(real, "glyf")},
+    };
+    const std::string file = ::testing::TempDir() + "tavrel-damaged-font.ttf";
+    for (const auto& [what, bytes] : damaged) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        try {
+            font::FreeTypeFont font(file, TheFont().File(FontFace::Bold));
+            ADD_FAILURE() << what << ": the font loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << what << e.what();
+            EXPECT_NE(std::string(e.what()).find("install the DejaVu core fonts"),
+                      std::string::npos)
+                << what << ": " << e.what();
+        }
+    }
+    std::remove(file.c_str());
 }

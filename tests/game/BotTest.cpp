@@ -38,7 +38,8 @@ TavrelGame Facing(const std::string& table, const std::string& hand,
 
 std::string Choice(const TavrelGame& g)
 {
-    auto cards = game::Bot::Choose(g, 1);
+    static game::Random rng(1);
+    auto cards = game::Bot::Choose(g, 1, rng);
     return cards ? Names(*cards) : "pass";
 }
 
@@ -121,7 +122,8 @@ TEST(Bot, FirstPlayOfAMatchAlwaysHoldsTheThreeOfSpades)
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
         TavrelGame g(seed);
         g.StartGame();
-        auto choice = game::Bot::Choose(g, g.Turn);
+        game::Random rng(seed);
+        auto choice = game::Bot::Choose(g, g.Turn, rng);
         ASSERT_TRUE(choice);
         EXPECT_NE(std::find(choice->begin(), choice->end(), Card::ThreeOfSpades), choice->end());
         EXPECT_EQ(g.Play(g.Turn, *choice), std::nullopt);
@@ -148,8 +150,9 @@ TEST(Bot, ChangesNothingAndRefusesBadSeats)
     TavrelGame g(4);
     g.StartGame();
     const auto hands = g.Hands;
-    game::Bot::Choose(g, g.Turn);
+    game::Random rng(4);
+    (void)game::Bot::Choose(g, g.Turn, rng);
     EXPECT_EQ(g.Hands, hands);
-    EXPECT_FALSE(game::Bot::Choose(g, -1));
-    EXPECT_FALSE(game::Bot::Choose(g, 4));
+    EXPECT_FALSE(game::Bot::Choose(g, -1, rng));
+    EXPECT_FALSE(game::Bot::Choose(g, 4, rng));
 }

@@ -36,7 +36,9 @@ inline std::vector<game::Card> CardsFor(const std::string& text)
     return cards;
 }
 
-inline std::string Names(const std::vector<game::Card>& cards)
+// Any list of cards: a hand, or a play's cards.
+template <class Cards>
+std::string Names(const Cards& cards)
 {
     std::string out;
     for (game::Card c : cards)

@@ -159,7 +159,7 @@ TEST(Generate, EveryListedPlayClassifiesAsItselfOnRandomHands)
         std::vector<Card> deck = Card::NewDeck(rng);
         std::vector<Card> hand(deck.begin(), deck.begin() + 1 + rng.Below(20));
         for (const Combo& play : Generate(hand)) {
-            auto again = Classify(play.Cards);
+            auto again = Classify(play.Cards.ToVector());
             ASSERT_TRUE(again) << Names(play.Cards);
             EXPECT_EQ(again->Type, play.Type);
             // A full thirteen-card run is listed ace low too (rank 13); Classify reads 14.

@@ -38,7 +38,7 @@ std::string Snapshot(const TavrelGame& g)
     for (int seat = 0; seat < 4; ++seat)
         s += std::to_string(g.Passed[seat]) + std::to_string(g.Out[seat]);
     s += "|" + (g.Table ? Names(g.Table->Cards) : std::string("-")) + "|" +
-         std::to_string(g.Pile.size()) + "|" + g.Message + "|" + std::to_string(g.Turn) +
+         std::to_string(g.Pile.size()) + "|" + g.Message() + "|" + std::to_string(g.Turn) +
          std::to_string(g.TableOwner) + std::to_string(g.Must3S) +
          std::to_string(static_cast<int>(g.Phase));
     return s;
@@ -61,7 +61,7 @@ TEST_F(TavrelGameTest, FirstHandOpensWithTheThreeOfSpades)
         EXPECT_EQ(g.Hands[lead].front(), Card::ThreeOfSpades);
         EXPECT_EQ(g.TableOwner, lead);
         EXPECT_TRUE(g.Must3S);
-        EXPECT_EQ(g.Message, g.Name(lead) + " starts with 3♠");
+        EXPECT_EQ(g.Message(), g.Name(lead) + " starts with 3♠");
         // Seat FirstDealt and the seat after it hold 14 cards, the others 13.
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(g.Hands[(g.FirstDealt + k) % 4].size(), k < 2 ? 14u : 13u);
@@ -105,7 +105,7 @@ TEST_F(TavrelGameTest, RefusalsInOrderChangeNothing)
     EXPECT_EQ(g.Pass(0), "It is not your turn.");
     EXPECT_EQ(g.Pass(7), "It is not your turn.");
     EXPECT_EQ(g.Play(1, CardsFor("8H")), std::nullopt);
-    EXPECT_EQ(g.Message, "Arben: 8");
+    EXPECT_EQ(g.Message(), "Arben: 8");
 }
 
 TEST_F(TavrelGameTest, RefusalsSpeakTheLanguageInForce)
@@ -125,7 +125,7 @@ TEST_F(TavrelGameTest, APassHoldsUntilTheTableClears)
     TavrelGame g = Arranged({"5S 9S 3C", "4S KH 3D", "6D 10C 3H", "JS QS 4C"}, 1);
     ASSERT_EQ(g.Play(1, CardsFor("4S")), std::nullopt);
     ASSERT_EQ(g.Pass(2), std::nullopt);
-    EXPECT_EQ(g.Message, "Alkid: pass");
+    EXPECT_EQ(g.Message(), "Alkid: pass");
     ASSERT_EQ(g.Pass(3), std::nullopt);
     ASSERT_EQ(g.Play(0, CardsFor("5S")), std::nullopt);
     EXPECT_EQ(g.Turn, 1); // seats 2 and 3 stay passed
@@ -143,7 +143,7 @@ TEST_F(TavrelGameTest, LeadPassesOnWhenTheLastPlayerWentOut)
 {
     TavrelGame g = Arranged({"9S 3C", "KH", "6D 10C", "JS 4C"}, 1);
     ASSERT_EQ(g.Play(1, CardsFor("KH")), std::nullopt);
-    EXPECT_EQ(g.Message, "Arben: K  — finished #1");
+    EXPECT_EQ(g.Message(), "Arben: K  — finished #1");
     EXPECT_TRUE(g.Out[1]);
     ASSERT_EQ(g.Pass(2), std::nullopt);
     ASSERT_EQ(g.Pass(3), std::nullopt);
@@ -164,7 +164,7 @@ TEST_F(TavrelGameTest, TheLastSeatLeftTakesFourthPlace)
     EXPECT_EQ(g.LastGain, (std::array<int, 4>{3, 2, 1, 0}));
     EXPECT_EQ(g.Total, (std::array<int, 4>{8, 3, 3, 3}));
     EXPECT_EQ(g.Phase, GamePhase::HandOver);
-    EXPECT_EQ(g.Message, "Hand over");
+    EXPECT_EQ(g.Message(), "Hand over");
     EXPECT_EQ(g.Play(3, CardsFor("6S")), "The hand is over.");
     EXPECT_EQ(g.Pass(3), "It is not your turn.");
 }
@@ -189,14 +189,14 @@ TEST_F(TavrelGameTest, TiesRaiseTheTargetUntilOneSeatAloneReachesIt)
         TavrelGame g = Arranged({"3S", "4S", "5S", "6S 7S"}, 0);
         g.Total = row.before;
         g.Target = row.target;
-        g.Play(0, CardsFor("3S"));
-        g.Play(1, CardsFor("4S"));
-        g.Play(2, CardsFor("5S"));
+        ASSERT_EQ(g.Play(0, CardsFor("3S")), std::nullopt);
+        ASSERT_EQ(g.Play(1, CardsFor("4S")), std::nullopt);
+        ASSERT_EQ(g.Play(2, CardsFor("5S")), std::nullopt);
         EXPECT_EQ(g.Target, row.newTarget);
         EXPECT_EQ(g.Phase, row.phase);
         EXPECT_EQ(g.Winner, row.winner);
         if (row.winner == 0) {
-            EXPECT_EQ(g.Message, "You won the game!");
+            EXPECT_EQ(g.Message(), "You won the game!");
         }
     }
 }
@@ -238,7 +238,7 @@ TEST_F(TavrelGameTest, NextHandExchangesBetweenLastAndFirstPlace)
         EXPECT_EQ(g.TableOwner, 2);
         EXPECT_EQ(g.HandNo, 1);
         EXPECT_FALSE(g.Must3S);
-        EXPECT_EQ(g.Message, "Alkid leads the hand");
+        EXPECT_EQ(g.Message(), "Alkid leads the hand");
         ASSERT_TRUE(g.IsConsistent());
         const auto& ex = g.LastExchange;
         EXPECT_EQ(ex.From, 1);
@@ -248,7 +248,7 @@ TEST_F(TavrelGameTest, NextHandExchangesBetweenLastAndFirstPlace)
                           std::count(dealtLast.begin(), dealtLast.end(), Card::JokerColor);
         if (bothJokers) {
             EXPECT_FALSE(ex.High);
-            EXPECT_EQ(g.ExchangeNote, "Arben holds both jokers — no exchange.");
+            EXPECT_EQ(g.ExchangeNote(), "Arben holds both jokers — no exchange.");
             EXPECT_EQ(g.Hands, g.Dealt);
             continue;
         }
@@ -260,7 +260,7 @@ TEST_F(TavrelGameTest, NextHandExchangesBetweenLastAndFirstPlace)
         EXPECT_EQ(*ex.Low, low != dealtFirst.end() ? *low : dealtFirst.front());
         EXPECT_NE(std::find(g.Hands[2].begin(), g.Hands[2].end(), *ex.High), g.Hands[2].end());
         EXPECT_NE(std::find(g.Hands[1].begin(), g.Hands[1].end(), *ex.Low), g.Hands[1].end());
-        EXPECT_EQ(g.ExchangeNote, "Arben gave Alkid " + ex.High->ToString() + "; Alkid gave Arben " +
+        EXPECT_EQ(g.ExchangeNote(), "Arben gave Alkid " + ex.High->ToString() + "; Alkid gave Arben " +
                                       ex.Low->ToString());
     }
 }

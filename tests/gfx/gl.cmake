@@ -7,4 +7,4 @@ add_executable(gl_tests
     ${CMAKE_CURRENT_LIST_DIR}/GlBasicsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiPainterTest.cpp)
 target_link_libraries(gl_tests PRIVATE gl_test_context tavrel_warnings GTest::gtest_main)
-gtest_discover_tests(gl_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+tavrel_discover_tests(gl_tests render HEADLESS)

@@ -8,24 +8,90 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
+// The loop's waits, counted instead of slept: each one moves the test's clock on by as long
+// as it would have lasted. Input that is queued ends a wait at once, as it would.
+class CountedWaits final : public host::Waiter {
+  public:
+    explicit CountedWaits(base::ManualClock& c) : clock(c) {}
+
+    void Sleep(double ms) override
+    {
+        Sleeps.push_back(ms);
+        clock.Advance(ms);
+    }
+
+    bool WaitEvent(SDL_Event& event, int timeoutMs) override
+    {
+        Timeouts.push_back(timeoutMs);
+        if (SDL_PollEvent(&event) == 1)
+            return true;
+        if (OnWait)
+            OnWait(timeoutMs);
+        if (SDL_PollEvent(&event) == 1)
+            return true;
+        if (timeoutMs < 0) {
+            // Only input could end this wait and none will come: end the run instead.
+            ADD_FAILURE() << "the loop waited for input that never comes";
+            event = {};
+            event.type = SDL_QUIT;
+            return true;
+        }
+        clock.Advance(timeoutMs);
+        return false;
+    }
+
+    void Clear()
+    {
+        Sleeps.clear();
+        Timeouts.clear();
+        OnWait = nullptr;
+    }
+
+    std::vector<double> Sleeps;
+    std::vector<int> Timeouts;
+    std::function<void(int)> OnWait; // what happens meanwhile (a person restores the window)
+
+  private:
+    base::ManualClock& clock;
+};
+
+base::ManualClock& TheClock()
+{
+    static base::ManualClock clock;
+    return clock;
+}
+
+CountedWaits& TheWaits()
+{
+    static CountedWaits waits(TheClock());
+    return waits;
+}
+
 // The host of this test binary: one window and context for the whole process (tearing down
-// Mesa's context shows up as a leak under the sanitizers).
+// Mesa's context shows up as a leak under the sanitizers). A desktop window, as a player
+// gets, on SDL's off-screen driver, whose presents return at once like Xvfb's.
 host::Host& TheHost()
 {
-    static base::RealClock clock;
     static host::Host* host = [] {
         host::HostOptions options;
-        options.Window.Target = host::Surface::Offscreen;
+        options.Window.Target = host::Surface::Desktop;
         options.Window.Size = {390, 844};
-        return new host::Host(options, clock);
+        options.Waits = &TheWaits();
+        return new host::Host(options, TheClock());
     }();
     return *host;
 }
+
+// Every test starts with no waits counted.
+class HostLoop : public ::testing::Test {
+  protected:
+    void SetUp() override { TheWaits().Clear(); }
+};
 
 // Places e at (left, top) in its parent, w x h points.
 void PlaceAt(ui::Element& e, float left, float top, float w, float h)
@@ -51,20 +117,36 @@ class ButtonScreen final : public host::Content {
     }
 
     ui::Panel& Panel() override { return panel; }
-    void Step() override { ++steps; }
+    void Step() override
+    {
+        ++steps;
+        if (OnStep)
+            OnStep();
+    }
     void Back() override { ++backs; }
     void DeviceChanged() override { ++deviceChanges; }
     void Quitting() override { quitting = true; }
     bool WantsQuit() const override { return wantsQuit; }
+    bool Animating() const override { return animating; }
 
     ui::Panel panel;
     int clicks = 0, steps = 0, backs = 0, deviceChanges = 0;
-    bool quitting = false, wantsQuit = false;
+    bool quitting = false, wantsQuit = false, animating = false;
+    std::function<void()> OnStep;
 };
 
 Uint32 WindowId()
 {
     return SDL_GetWindowID(TheHost().Win().Sdl());
+}
+
+void PushWindowEvent(SDL_WindowEventID what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = WindowId();
+    e.window.event = static_cast<Uint8>(what);
+    SDL_PushEvent(&e);
 }
 
 void PushMouse(Uint32 type, int x, int y)
@@ -112,7 +194,7 @@ void RunFrames(host::Content& content, int frames)
 
 } // namespace
 
-TEST(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
+TEST_F(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
 {
     ButtonScreen screen;
     RunFrames(screen, 1); // lays the button out
@@ -151,7 +233,7 @@ TEST(HostLoop, PressAndReleaseOnAButtonClickItWithTheMouseOrAFinger)
     EXPECT_EQ(screen.clicks, 2);
 }
 
-TEST(HostLoop, ATouchStillHeldWhenARunEndsIsLetGoWithoutAClick)
+TEST_F(HostLoop, ATouchStillHeldWhenARunEndsIsLetGoWithoutAClick)
 {
     ButtonScreen screen;
     RunFrames(screen, 1);
@@ -173,7 +255,7 @@ TEST(HostLoop, ATouchStillHeldWhenARunEndsIsLetGoWithoutAClick)
     EXPECT_EQ(screen.clicks, 1);
 }
 
-TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
+TEST_F(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
 {
     ButtonScreen screen;
     ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
@@ -204,7 +286,7 @@ TEST(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
-TEST(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
+TEST_F(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
 {
     ButtonScreen screen;
     ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
@@ -234,7 +316,7 @@ TEST(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
     EXPECT_EQ(screen.clicks, 2);
 }
 
-TEST(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
+TEST_F(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
 {
     ButtonScreen screen;
     RunFrames(screen, 1);
@@ -259,7 +341,7 @@ TEST(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
     EXPECT_EQ(screen.clicks, 0);
 }
 
-TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
+TEST_F(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
 {
     ButtonScreen screen;
     PushKey(SDLK_ESCAPE);
@@ -281,7 +363,7 @@ TEST(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
     EXPECT_EQ(TheHost().LastRun().Frames, 0);
 }
 
-TEST(HostLoop, AResizeReachesTheContentAsNewDeviceFacts)
+TEST_F(HostLoop, AResizeReachesTheContentAsNewDeviceFacts)
 {
     ButtonScreen screen;
     RunFrames(screen, 1);
@@ -302,24 +384,101 @@ TEST(HostLoop, AResizeReachesTheContentAsNewDeviceFacts)
     EXPECT_EQ(screen.deviceChanges, before + 2);
 }
 
-TEST(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
+TEST_F(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
 {
-    // Nothing animates; one action is due in 300 ms and ends the run. The loop must sleep
-    // through the wait instead of drawing frames.
+    // Nothing animates; one action is due in 300 ms and ends the run. The loop must wait for
+    // it in one sleep instead of drawing frames meanwhile.
     ButtonScreen screen;
+    double dueAt = TheClock().NowMs() + 300;
     screen.panel.Root().Schedule(300, [&screen] { screen.wantsQuit = true; });
-    std::clock_t cpuBefore = std::clock();
-    auto wallBefore = std::chrono::steady_clock::now();
-    auto problem = TheHost().Run(screen, {});
-    ASSERT_FALSE(problem);
-    double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore)
-            .count();
-    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    ASSERT_FALSE(TheHost().Run(screen, {}));
 
-    EXPECT_GE(wallMs, 295);
-    EXPECT_GE(TheHost().LastRun().Waits, 1);
-    EXPECT_LE(TheHost().LastRun().Frames, 4);
-    // The frames themselves cost a little; the 300 ms of waiting must cost next to nothing.
-    EXPECT_LT(cpuMs, 60) << "the idle wait spun";
+    EXPECT_EQ(TheWaits().Timeouts.size(), 1u);
+    EXPECT_EQ(TheHost().LastRun().Waits, 1);
+    EXPECT_EQ(TheHost().LastRun().Frames, 2); // the first, and the one that ran the action
+    EXPECT_NEAR(TheClock().NowMs(), dueAt, 1); // waits are whole milliseconds
+}
+
+TEST_F(HostLoop, FramesThatMoveAreNeverPresentedFasterThanTheDisplayRefreshes)
+{
+    // The swap returns at once here, as under Xvfb: the loop sleeps out the rest of each
+    // refresh period itself (60 Hz where the display does not say).
+    ButtonScreen screen;
+    screen.animating = true;
+    RunFrames(screen, 1);
+    double period = 1000.0 / TheHost().Win().RefreshHz();
+    RunFrames(screen, 10);
+    EXPECT_EQ(TheHost().LastRun().Sleeps, 10);
+    for (double ms : TheWaits().Sleeps)
+        EXPECT_NEAR(ms, period, 0.01);
+
+    // A frame that takes longer than a period is followed by the next one at once.
+    TheWaits().Clear();
+    screen.OnStep = [period] { TheClock().Advance(period + 1); };
+    RunFrames(screen, 5);
+    EXPECT_EQ(TheHost().LastRun().Sleeps, 0);
+}
+
+TEST_F(HostLoop, NothingIsDrawnWhileTheWindowIsMinimisedOrHidden)
+{
+    for (SDL_WindowEventID away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        ButtonScreen screen;
+        screen.animating = true;
+        RunFrames(screen, 1);
+        int before = screen.steps;
+        // Off the screen, the loop waits for the window to come back, with no timeout,
+        // however much moves; then it draws again.
+        PushWindowEvent(away);
+        TheWaits().OnWait = [&](int timeout) {
+            EXPECT_EQ(timeout, -1);
+            EXPECT_EQ(screen.steps, before);
+            screen.OnStep = [&screen] { screen.wantsQuit = true; };
+            PushWindowEvent(away == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED
+                                                              : SDL_WINDOWEVENT_SHOWN);
+        };
+        ASSERT_FALSE(TheHost().Run(screen, {}));
+        EXPECT_EQ(TheWaits().Timeouts.size(), 1u);
+        EXPECT_EQ(screen.steps, before + 1); // the frame after it came back, which quit
+        TheWaits().Clear();
+    }
+}
+
+TEST_F(HostLoop, TheDesktopWindowLetsTheScreensaverRun)
+{
+    TheHost();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(HostLoop, AfterASoundTheIdleLoopWakesOnceToRestTheDevice)
+{
+    host::MixerOutput& sound = TheHost().Sound();
+    base::ClipId clip = sound.AddClip(std::vector<float>(441, 0.2f)); // 10 ms
+    sound.Play(clip, 1);
+    if (!sound.IsOpen())
+        GTEST_SKIP() << "no sound device";
+    while (sound.Playing()) // the device mixes in real time; the test's clock stands still
+        SDL_Delay(1);
+    const double restAt = *sound.RestDueMs();
+
+    ButtonScreen screen;
+    const double actionAt = TheClock().NowMs() + 60'000;
+    screen.panel.Root().Schedule(60'000, [] {});
+    std::vector<double> wakeAt;
+    TheWaits().OnWait = [&](int timeout) {
+        wakeAt.push_back(TheClock().NowMs() + timeout);
+        if (!sound.IsOpen()) { // at rest: a person closes the window
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    ASSERT_FALSE(TheHost().Run(screen, {}));
+
+    EXPECT_FALSE(sound.IsOpen());
+    EXPECT_EQ(TheHost().LastRun().Frames, 1);
+    // The first wait lasted until the device's rest, not until the action a minute away; the
+    // next one, with the device closed, until the action.
+    ASSERT_EQ(wakeAt.size(), 2u);
+    EXPECT_NEAR(wakeAt[0], restAt, 1);
+    EXPECT_NEAR(wakeAt[1], actionAt, 1);
 }

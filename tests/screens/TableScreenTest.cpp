@@ -116,7 +116,7 @@ struct Table {
         if (harness.Shows("Continue")) {
             harness.Tap("Continue");
         } else if (PersonsTurn()) {
-            if (auto choice = game::Bot::Choose(Game(), 0)) {
+            if (auto choice = game::Bot::Choose(Game(), 0, personRng)) {
                 Select(*choice);
                 harness.Tap("Play");
             } else {
@@ -166,6 +166,7 @@ struct Table {
 
     FakeScreens fakes;
     std::optional<std::uint64_t> seed;
+    game::Random personRng{1}; // the simple player's ties
     AppHarness harness;
 };
 
@@ -391,7 +392,6 @@ TEST(TableScreen, LeavingWhileAComputerSeatThinksMeansItsMoveNeverRuns)
         t.harness.Wait(5 * BotMs);
         const std::vector<art::Snd> played = t.Played();
         EXPECT_EQ(t.Count(played, art::Snd::Card) + t.Count(played, art::Snd::Pass), 0);
-        EXPECT_EQ(TableScreen::Scene().FindAll("Table3DRoot").size(), 0u); // the 3D view went too
     }
 }
 
@@ -433,7 +433,7 @@ TEST(TableScreen, ThreeDimensionalViewFollowsThePileTheTurnAndTheHands)
 
     t.harness.Wait(BotMs);
     ASSERT_EQ(view->Groups().size(), t.Game().Pile.size());
-    EXPECT_EQ(view->Groups().back().P, t.Game().Pile.back());
+    EXPECT_EQ(view->Groups().back().Entry, t.Game().Pile.back());
     EXPECT_EQ(view->Flights().size(), 1u); // the new play flies in
     EXPECT_EQ(view->TurnSeat(), t.Game().Turn);
     EXPECT_TRUE(t.Screen().Animating());
@@ -441,7 +441,7 @@ TEST(TableScreen, ThreeDimensionalViewFollowsThePileTheTurnAndTheHands)
     t.harness.Turn(Landscape[0], Landscape[1]); // the same view, fitted again
     EXPECT_EQ(t.Screen().View(), view);
     EXPECT_EQ(view->Groups().size(), t.Game().Pile.size());
-    EXPECT_EQ(TableScreen::Scene().FindAll("Table3DRoot").size(), 1u);
+    EXPECT_EQ(view->Scene().FindAll("Table3DRoot").size(), 1u);
 }
 
 // ---- hands and matches ---------------------------------------------------------------------
@@ -475,8 +475,8 @@ TEST(TableScreen, EndOfHandPanelListsThePlacesAndContinueShowsTheExchange)
     ASSERT_TRUE(t.harness.Tap("Continue"));
     EXPECT_FALSE(t.harness.Shows("Hand over"));
     EXPECT_EQ(t.Game().Phase, GamePhase::Playing);
-    ASSERT_FALSE(t.Game().ExchangeNote.empty());
-    EXPECT_EQ(t.Text("status"), t.Game().ExchangeNote);
+    ASSERT_FALSE(t.Game().ExchangeNote().empty());
+    EXPECT_EQ(t.Text("status"), t.Game().ExchangeNote());
     EXPECT_TRUE(t.harness.Shows("Hand 2 · target 21 pts"));
     EXPECT_TRUE(t.Played().empty()); // a hand that ends without ending the match is silent
 }

@@ -46,13 +46,13 @@ struct Checker {
             if ((ev["hand"] == 0) != g.Must3S)
                 Fault("3♠ must be played exactly in the first hand");
         } else if (kind == "exchange") {
-            if (!ev.contains("note") || ev["note"] != g.ExchangeNote)
+            if (!ev.contains("note") || ev["note"] != g.ExchangeNote())
                 Fault("the note is not the match's");
         } else if (kind == "lead") {
             if (ev["seat"] != g.Turn || g.Table)
                 Fault("the lead is not on an empty table");
         } else if (kind == "play" || kind == "pass") {
-            if (ev["msg"] != g.Message)
+            if (ev["msg"] != g.Message())
                 Fault("msg is not the match's message");
         } else if (kind == "hand_end") {
             std::vector<int> gains = ev["gain"];

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace Settings = state::Settings;
 
 TEST(Settings, FreshInstallation)
@@ -75,4 +78,26 @@ TEST(Settings, ValuesSetWithoutASaveSurviveAnOrderlyExit)
     EXPECT_EQ(Settings::Wins(), 3);
     EXPECT_EQ(Settings::Points(), 120);
     EXPECT_EQ(Settings::PlayerName(), "Εσύ");
+}
+
+// Values from a file the game did not write are checked when read as they are when set:
+// the name clean and within the field's length, the speed one of the three.
+TEST(Settings, StoredValuesAreCheckedWhenRead)
+{
+    testing_support::TempPrefs prefs;
+    const std::pair<std::string, std::string> names[] = {
+        {"  Aleksandër Kastrioti  ", "Aleksandër K"},
+        {std::string(500000, 'x'), std::string(12, 'x')},
+        {"\u3000\u00a0 \t", ""},
+        {"Ana           Maria", "Ana"},
+        {"a\xff", "a\uFFFD"},
+    };
+    for (const auto& [stored, read] : names) {
+        prefs.Store().SetString("pname", stored);
+        EXPECT_EQ(Settings::PlayerName(), read) << stored.substr(0, 40);
+    }
+    for (const auto& [stored, read] : {std::pair{5, 1}, {-1, 1}, {2, 2}, {0, 0}}) {
+        prefs.Store().SetInt("spd", stored);
+        EXPECT_EQ(Settings::Speed(), read) << stored;
+    }
 }

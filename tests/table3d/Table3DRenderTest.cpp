@@ -14,6 +14,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -77,7 +79,7 @@ TEST_F(Table3DRender, FeltShowsItsColourAndAFlyingGroupCastsASoftShadow)
     table->Sync(pile, true);
     clock.Advance(210); // the top of its arc
     table->Update();
-    const gfx::NodeRef flier = table->Groups().back().Go;
+    const gfx::NodeRef flier = table->Groups().back().Object;
 
     testgl::Frame withFlight = Draw();
     EXPECT_LE(renderer.LastStats().DrawCalls, 40);
@@ -135,3 +137,108 @@ TEST_F(Table3DRender, AFullTableStaysWithinTheDrawCallBudget)
 }
 
 } // namespace
+
+namespace {
+
+// A renderer of its own, which has kept nothing yet: it draws every frame in full.
+gfx::SceneRenderer& FreshRenderer()
+{
+    auto* fresh = new gfx::SceneRenderer; // kept, like the fixture's
+    fresh->Init();
+    return *fresh;
+}
+
+} // namespace
+
+TEST_F(Table3DRender, WhileOnlyTheMarkerPulsesNeitherTheShadowNorTheLitTableIsDrawnAgain)
+{
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Full);
+    table->SetTurn(0);
+    Draw();
+    ASSERT_TRUE(renderer.LastStats().SceneRedrawn);
+    int shadowPasses = 0, scenePasses = 0, mostDraws = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        clock.Advance(16);
+        table->Update();
+        Draw();
+        shadowPasses += renderer.LastStats().ShadowRedrawn;
+        scenePasses += renderer.LastStats().SceneRedrawn;
+        mostDraws = std::max(mostDraws, renderer.LastStats().IssuedDrawCalls);
+    }
+    EXPECT_EQ(shadowPasses, 0);
+    EXPECT_EQ(scenePasses, 0);
+    EXPECT_EQ(mostDraws, 1); // the marker alone
+    EXPECT_TRUE(table->Animating());
+}
+
+TEST_F(Table3DRender, APulseFrameEqualsTheSameFrameDrawnInFull)
+{
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Full);
+    gfx::SceneRenderer& fresh = FreshRenderer();
+    // Every seat, the marker at its smallest and largest: in front of the person it passes
+    // under the near rail, which must hide it as it did when drawn with the table.
+    Draw();
+    for (int seat = 0; seat <= 3; ++seat) {
+        table->SetTurn(seat);
+        // Largest at 314 ms, smallest 628 ms later, and so on every 1257 ms.
+        for (double at : {314.0, 942.0}) {
+            at += 1257.0 * seat;
+            SCOPED_TRACE("seat " + std::to_string(seat) + " at " + std::to_string(at) + " ms");
+            clock.Advance(at - clock.NowMs());
+            table->Update();
+            testgl::Frame kept = Draw();
+            ASSERT_FALSE(renderer.LastStats().SceneRedrawn || renderer.LastStats().ShadowRedrawn);
+            testgl::Frame full = testgl::Render(W, H, [&] { fresh.Draw(scene, W, H); });
+            EXPECT_TRUE(kept.Pixels == full.Pixels);
+        }
+    }
+}
+
+TEST_F(Table3DRender, TheShadowAndTheLitTableAreDrawnAgainExactlyWhenWhatTheyShowChanges)
+{
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Full);
+    Draw();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int width;
+        bool shadow, lit;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, W, false, false},
+        {"the marker moves to another seat", [&] { table->SetTurn(2); }, W, false, false},
+        {"the marker hides", [&] { table->SetTurn(-1); }, W, false, false},
+        {"a card flies in",
+         [&] {
+             table3d::Pile pile = table3d::scenarios::FullPile();
+             pile.push_back(Entry(2, {25}));
+             table->Sync(pile, true);
+             clock.Advance(100);
+             table->Update();
+         },
+         W, true, true},
+        {"it lands",
+         [&] {
+             clock.Advance(1000);
+             table->Update();
+         },
+         W, true, true},
+        {"it rests", [] {}, W, false, false},
+        {"the emblem fades (it casts no shadow)",
+         [&] {
+             gfx::NodeRef logo = scene.FindAll("Quad").front();
+             auto m = std::make_shared<gfx::Material>(*scene.At(logo).Material);
+             m->Color.A = 0.2f;
+             scene.At(logo).Material = m;
+         },
+         W, false, true},
+        {"the screen narrows", [] {}, W - 40, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        testgl::Render(c.width, H, [&] { renderer.Draw(scene, c.width, H); });
+        EXPECT_EQ(renderer.LastStats().ShadowRedrawn, c.shadow);
+        EXPECT_EQ(renderer.LastStats().SceneRedrawn, c.lit);
+    }
+}

@@ -3,6 +3,7 @@
 #include "Scenarios.h"
 
 #include "base/Device.h"
+#include "gfx/SceneRenderer.h"
 #include "state/Store.h"
 #include "support/TempPrefs.h"
 
@@ -11,7 +12,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -277,11 +281,11 @@ TEST_F(Table3DTest, OnlyTheLastNewEntryFlies)
     EXPECT_FALSE(groups[0].Tween);
     EXPECT_FALSE(groups[1].Tween);
     ASSERT_TRUE(groups[2].Tween);
-    ExpectNear(Where(groups[0].Go), RestPosition(0, 0));
-    ExpectNear(Where(groups[1].Go), RestPosition(1, 8));
+    ExpectNear(Where(groups[0].Object), RestPosition(0, 0));
+    ExpectNear(Where(groups[1].Object), RestPosition(1, 8));
     // The flier starts at its seat, turned by the seat's angle plus its own jitter.
-    ExpectNear(Where(groups[2].Go), {0, 0.9f, 3.15f});
-    ExpectSameTurn(scene.WorldRotation(groups[2].Go), gfx::Yaw(35 + RestYaw(2, 12)));
+    ExpectNear(Where(groups[2].Object), {0, 0.9f, 3.15f});
+    ExpectSameTurn(scene.WorldRotation(groups[2].Object), gfx::Yaw(35 + RestYaw(2, 12)));
 }
 
 TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
@@ -290,12 +294,12 @@ TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
     // x = (265 mod 31 - 15) x 0.035 = 0.07, z = (145 mod 21 - 10) x 0.035 = 0.315.
     table3d::Pile pile = table3d::scenarios::FullPile();
     table->Sync(pile, false);
-    ExpectNear(Where(table->Groups()[0].Go), {0.07f, 0.0645f, 0.315f});
-    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Go), gfx::Yaw(-2));
+    ExpectNear(Where(table->Groups()[0].Object), {0.07f, 0.0645f, 0.315f});
+    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Object), gfx::Yaw(-2));
 
     std::vector<glm::vec3> before;
     for (const auto& g : table->Groups())
-        before.push_back(Where(g.Go));
+        before.push_back(Where(g.Object));
     table->Sync({}, false);
     EXPECT_TRUE(table->Groups().empty());
     // The same plays again, as new entries: every group lands where it lay.
@@ -305,7 +309,7 @@ TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
     table->Sync(again, false);
     ASSERT_EQ(table->Groups().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-        ExpectNear(Where(table->Groups()[i].Go), before[i]);
+        ExpectNear(Where(table->Groups()[i].Object), before[i]);
         EXPECT_EQ(table->Groups()[i].Idx, static_cast<int>(i));
     }
 }
@@ -323,7 +327,7 @@ TEST_F(Table3DTest, GroupsFanTheirCards)
     };
     for (const Case& c : cases) {
         table->Sync({Entry(3, c.ids)}, false);
-        auto cards = scene.Children(table->Groups()[0].Go);
+        auto cards = scene.Children(table->Groups()[0].Object);
         const int n = static_cast<int>(cards.size());
         ASSERT_EQ(n, static_cast<int>(c.ids.size()));
         for (int k = 0; k < n; ++k) {
@@ -348,18 +352,18 @@ TEST_F(Table3DTest, AFlightRisesOnAnArcAndLands)
 
     // The clock has not moved: the group waits at its start pose.
     table->Update();
-    ExpectNear(Where(g.Go), start);
-    ExpectSameTurn(scene.WorldRotation(g.Go), from);
+    ExpectNear(Where(g.Object), start);
+    ExpectSameTurn(scene.WorldRotation(g.Object), from);
 
     // Half-way in time: smoothstep is at one half, the arc at its top.
     Step(210);
-    ExpectNear(Where(g.Go), (start + rest) * 0.5f + glm::vec3(0, 0.9f, 0));
-    ExpectSameTurn(scene.WorldRotation(g.Go), glm::slerp(from, to, 0.5f));
+    ExpectNear(Where(g.Object), (start + rest) * 0.5f + glm::vec3(0, 0.9f, 0));
+    ExpectSameTurn(scene.WorldRotation(g.Object), glm::slerp(from, to, 0.5f));
     EXPECT_TRUE(table->Animating());
 
     Step(210);
-    ExpectNear(Where(g.Go), rest);
-    ExpectSameTurn(scene.WorldRotation(g.Go), to);
+    ExpectNear(Where(g.Object), rest);
+    ExpectSameTurn(scene.WorldRotation(g.Object), to);
     EXPECT_FALSE(table->Groups()[0].Tween);
     EXPECT_TRUE(table->Flights().empty());
     EXPECT_FALSE(table->Animating());
@@ -373,7 +377,7 @@ TEST_F(Table3DTest, AGroupRemovedInFlightGoesAndItsFlightStops)
     pile.push_back(Entry(2, {40, 41}));
     table->Sync(pile, true);
     Step(100);
-    gfx::NodeRef flier = table->Groups()[1].Go;
+    gfx::NodeRef flier = table->Groups()[1].Object;
     pile.pop_back();
     table->Sync(pile, true);
     EXPECT_FALSE(scene.Exists(flier));
@@ -396,7 +400,7 @@ TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
     EXPECT_EQ(table->Groups()[0].Idx, 0);
     ASSERT_TRUE(table->Groups()[0].Tween);
     Step(400);
-    const glm::vec3 landed = Where(table->Groups()[0].Go);
+    const glm::vec3 landed = Where(table->Groups()[0].Object);
     EXPECT_NEAR(landed.y, 0.0645f, 1e-5f);
     // x and z keep the scatter of the index it was added at.
     EXPECT_NEAR(landed.x, RestPosition(1, 22).x, 1e-5f);
@@ -406,8 +410,8 @@ TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
     auto later = Entry(1, {30});
     table->Sync({flier, later}, false);
     table->Sync({later}, false);
-    EXPECT_NEAR(Where(table->Groups()[0].Go).y, 0.0645f, 1e-5f);
-    EXPECT_NEAR(Where(table->Groups()[0].Go).x, RestPosition(1, 30).x, 1e-5f);
+    EXPECT_NEAR(Where(table->Groups()[0].Object).y, 0.0645f, 1e-5f);
+    EXPECT_NEAR(Where(table->Groups()[0].Object).x, RestPosition(1, 30).x, 1e-5f);
 }
 
 TEST_F(Table3DTest, ThePersonsCardsRiseFromWhereTheHandIsOnScreen)
@@ -474,6 +478,79 @@ TEST_F(Table3DTest, NeighbouringFansNeverShareAPlane)
         for (gfx::NodeRef top : table->Hand(2))
             for (gfx::NodeRef card : table->Hand(side))
                 EXPECT_GT(std::abs(Where(top).y - Where(card).y), 0.0015f);
+}
+
+// The heights of a card's two upward-facing surfaces: the picture on top and its slab's top.
+std::array<float, 2> UpperSurfaces(const gfx::Scene& scene, gfx::NodeRef card)
+{
+    std::vector<float> quads;
+    float slabTop = -1e9f;
+    for (gfx::NodeRef part : scene.Children(scene.Children(card).front())) {
+        const glm::mat4 world = scene.WorldMatrix(part);
+        if (scene.At(part).Shape == gfx::Mesh::Quad) {
+            quads.push_back(world[3].y);
+        } else {
+            for (float side : {-0.5f, 0.5f})
+                slabTop = std::max(slabTop, (world * glm::vec4(0, side, 0, 1)).y);
+        }
+    }
+    return {*std::max_element(quads.begin(), quads.end()), slabTop};
+}
+
+TEST_F(Table3DTest, StackedCardsStayApartInA16BitDepthBuffer)
+{
+    // What the depth test sees of two horizontal surfaces at one pixel: the window depths
+    // where the camera's ray through a point of one meets each of them.
+    auto steps = [&](const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 p, float otherY,
+                     int bits) {
+        auto depth = [&](glm::vec3 q) {
+            glm::vec4 clip = viewProjection * glm::vec4(q, 1);
+            return (clip.z / clip.w + 1) / 2;
+        };
+        const glm::vec3 q = eye + (p - eye) * ((otherY - eye.y) / (p.y - eye.y));
+        return std::abs(depth(p) - depth(q)) * static_cast<float>((1 << bits) - 1);
+    };
+    // Fewer steps apart and the rasteriser's rounding lets the lower surface show through.
+    constexpr float Safe = 4;
+    table->Sync(table3d::scenarios::FullPile(), false);
+    for (int seat = 1; seat <= 3; ++seat)
+        table->SetHand(seat, 14);
+    std::vector<std::vector<gfx::NodeRef>> stacks;
+    for (int seat = 1; seat <= 3; ++seat)
+        stacks.push_back(table->Hand(seat));
+    for (const Table3D::Group& g : table->Groups())
+        stacks.push_back(scene.Children(g.Object));
+
+    for (glm::ivec2 size : {glm::ivec2(390, 844), glm::ivec2(1080, 2340), glm::ivec2(1280, 720),
+                            glm::ivec2(1920, 1080)}) {
+        base::Device().ScreenWidth = size.x;
+        base::Device().ScreenHeight = size.y;
+        table->Layout();
+        gfx::SceneRenderer renderer;
+        renderer.Prepare(scene, size.x, size.y);
+        const glm::vec3 eye = Where(table->Camera());
+        float fewest = 1e9f;
+        for (const auto& stack : stacks)
+            for (std::size_t i = 0; i < stack.size(); ++i) {
+                const auto own = UpperSurfaces(scene, stack[i]);
+                std::vector<float> others = {own[1]};
+                for (std::size_t j : {i - 1, i + 1})
+                    if (j < stack.size())
+                        for (float y : UpperSurfaces(scene, stack[j]))
+                            others.push_back(y);
+                const glm::mat4 world = scene.WorldMatrix(stack[i]);
+                for (glm::vec2 corner : {glm::vec2(0), glm::vec2(-0.5f, -0.5f),
+                                         glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f),
+                                         glm::vec2(0.5f, 0.5f)}) {
+                    glm::vec3 p(world * glm::vec4(corner.x * table3d::CardWidth, 0,
+                                                  corner.y * table3d::CardLength, 1));
+                    p.y = own[0];
+                    for (float y : others)
+                        fewest = std::min(fewest, steps(renderer.ViewProjection(), eye, p, y, 16));
+                }
+            }
+        EXPECT_GE(fewest, Safe) << size.x << " x " << size.y;
+    }
 }
 
 TEST_F(Table3DTest, HandsChangeOnlyForComputerSeatsAndNewCounts)

@@ -97,7 +97,10 @@ bool SystemLanguageIsGreek(const std::function<const char*(const char*)>& getenv
 // the loop, so a new run starts with no finger down.
 class Host::Input {
   public:
-    Input(Host& h, Frame& f) : host(h), frame(f) {}
+    Input(Host& h, Frame& f)
+        : host(h), frame(f), shown(h.window->Target() == Surface::Offscreen || h.window->Shown())
+    {
+    }
 
     // A touch still held when the run ends is let go without a click: its release comes to
     // a later run, which knows nothing of it, and the press would otherwise stay on.
@@ -116,10 +119,7 @@ class Host::Input {
             frame.Closing();
             return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                Cancel();
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE)
-                Hover(std::nullopt);
+            WindowEvent(e.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -173,6 +173,10 @@ class Host::Input {
         return true;
     }
 
+    // Whether the window is on the screen, as far as SDL tells (an off-screen one always is:
+    // its frames are read back, not looked at).
+    bool Shown() const { return shown; }
+
     // Whether an event since the last call can change what is on screen.
     bool TakeChanged() { return std::exchange(changed, false); }
 
@@ -205,6 +209,31 @@ class Host::Input {
                    e.window.event != SDL_WINDOWEVENT_MOVED;
         default:
             return true;
+        }
+    }
+
+    void WindowEvent(const SDL_WindowEvent& e)
+    {
+        const bool offscreen = host.window->Target() == Surface::Offscreen;
+        switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Cancel();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Hover(std::nullopt);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            shown = offscreen;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            shown = true;
+            break;
+        default:
+            break;
         }
     }
 
@@ -253,10 +282,22 @@ class Host::Input {
     SDL_FingerID finger = 0; // the finger whose touch is under way, while fingerDown
     bool fingerDown = false;
     bool changed = false;
+    bool shown;
     bool showsHand = false;
 };
 
-Host::Host(const HostOptions& options, const base::Clock& c) : clock(c)
+void Waiter::Sleep(double ms)
+{
+    SDL_Delay(static_cast<Uint32>(std::ceil(std::max(0.0, ms))));
+}
+
+bool Waiter::WaitEvent(SDL_Event& event, int timeoutMs)
+{
+    return SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+}
+
+Host::Host(const HostOptions& options, const base::Clock& c)
+    : clock(c), sound(c), waits(options.Waits ? *options.Waits : ownWaits)
 {
     // The font before the window: fontconfig set up after the GL driver makes the process's
     // exit some 6 ms slower (measured; loading it on a thread meanwhile was slower still).
@@ -298,6 +339,28 @@ void Host::WindowToTarget(float& x, float& y) const
     }
 }
 
+// Frames go to a display that refreshes at its own pace; off screen and into a framebuffer
+// nothing is shown, so nothing is to be waited for.
+bool Host::Paced() const
+{
+    return !target && window->Target() == Surface::Desktop;
+}
+
+void Host::Present()
+{
+    if (Paced() && presentedMs) {
+        // Where the driver does not wait for the display (Xvfb, some compositors), the loop
+        // waits itself: never more than one frame per refresh.
+        double early = *presentedMs + 1000.0 / window->RefreshHz() - clock.NowMs();
+        if (early > 0) {
+            ++stats.Sleeps;
+            waits.Sleep(early);
+        }
+    }
+    window->Present();
+    presentedMs = clock.NowMs();
+}
+
 std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
 {
     stats = {};
@@ -309,21 +372,31 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
         const bool mayWait = !limits.Frames && !limits.Screenshot;
         while (true) {
             bool running = true;
-            std::optional<double> idle = last ? last->IdleMs(clock.NowMs()) : 0.0;
+            // Nothing is drawn while the window is off the screen: only input can change that.
+            std::optional<double> idle;
+            if (input.Shown())
+                idle = last ? last->IdleMs(clock.NowMs()) : 0.0;
             if (mayWait && idle != 0.0) {
-                // Nothing moves: sleep until input, or until the next action is due.
+                // Nothing moves: sleep until input, the next action or the sound device's rest.
                 ++stats.Waits;
+                if (auto rest = sound.RestDueMs())
+                    idle = std::max(0.0, std::min(idle.value_or(*rest), *rest - clock.NowMs()));
                 int timeout = idle ? static_cast<int>(std::ceil(std::min(*idle, 1e9))) : -1;
                 SDL_Event event;
-                if (SDL_WaitEventTimeout(&event, timeout) == 1)
+                if (waits.WaitEvent(event, timeout))
                     running = input.Handle(event);
                 running = running && input.Drain();
-                bool due = last->IdleMs(clock.NowMs()) == 0.0;
-                if (running && !input.TakeChanged() && !due)
+                sound.Rest();
+                bool due = last && last->IdleMs(clock.NowMs()) == 0.0;
+                bool changed = input.TakeChanged();
+                if (running && (!input.Shown() || !(changed || due)))
                     continue; // woken by something that changes nothing on screen
             } else {
                 running = input.Drain();
                 input.TakeChanged();
+                sound.Rest();
+                if (running && mayWait && !input.Shown())
+                    continue;
             }
             if (!running)
                 break;
@@ -338,7 +411,7 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
                 break; // the content asked to quit before the frame
             Input::SyncTextInput(report.WantsTextInput);
             if (!target)
-                window->Present();
+                Present();
             ++stats.Frames;
             stats.LastPaint = report.Paint;
             if (report.Quit)

@@ -22,8 +22,22 @@ class Font;
 
 namespace host {
 
+// How the loop lets time pass: sleeping to the next frame time, and waiting for input. Tests
+// put their own in place to count the waits and move a manual clock instead of sleeping.
+class Waiter {
+  public:
+    virtual ~Waiter() = default;
+    // Sleeps about `ms` milliseconds.
+    virtual void Sleep(double ms);
+    // Waits at most `timeoutMs` (without limit when negative) for an event; true when one came,
+    // which is then in `event`.
+    virtual bool WaitEvent(SDL_Event& event, int timeoutMs);
+};
+
 struct HostOptions {
     WindowOptions Window;
+    // How the loop waits; null for the real waits. Must outlive the host.
+    Waiter* Waits = nullptr;
     // Draw every frame into an off-screen framebuffer of this size instead of the window:
     // screenshots and pixel tests read from it.
     std::optional<PixelSize> Framebuffer;
@@ -54,6 +68,7 @@ class Host {
     const ui::Font& Font() const;
     const base::Clock& Clock() const { return clock; }
     Window& Win() { return *window; }
+    MixerOutput& Sound() { return sound; }
 
     // Runs frames until the window closes, the content asks to quit or a limit is reached.
     // Nothing on success, else what went wrong (a screenshot that could not be written).
@@ -62,7 +77,8 @@ class Host {
     // What the last Run did, for tests and benchmarks.
     struct RunStats {
         int Frames = 0;
-        int Waits = 0; // times the loop slept until input or a due action
+        int Waits = 0;  // times the loop slept until input or a due action
+        int Sleeps = 0; // times it slept to the next frame time, so as not to outrun the display
         gfx::UiPainter::Stats LastPaint;
     };
     const RunStats& LastRun() const { return stats; }
@@ -75,6 +91,8 @@ class Host {
 
   private:
     class Input;
+    bool Paced() const;
+    void Present();
 
     const base::Clock& clock;
     std::unique_ptr<Window> window;
@@ -82,6 +100,9 @@ class Host {
     gfx::UiPainter painter;
     std::optional<gfx::Framebuffer> target;
     MixerOutput sound;
+    Waiter ownWaits;
+    Waiter& waits;
+    std::optional<double> presentedMs; // when the last frame went to the display
     RunStats stats;
 };
 

@@ -24,6 +24,7 @@ struct MixerCalls {
     decltype(&::Mix_GroupOldest) GroupOldest;
     decltype(&::Mix_Volume) Volume;
     decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_Playing) Playing;
 };
 
 namespace {
@@ -53,7 +54,8 @@ const MixerCalls* Library()
                    Find(library, "Mix_GroupAvailable", m.GroupAvailable) &&
                    Find(library, "Mix_GroupOldest", m.GroupOldest) &&
                    Find(library, "Mix_Volume", m.Volume) &&
-                   Find(library, "Mix_PlayChannelTimed", m.PlayChannelTimed);
+                   Find(library, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
+                   Find(library, "Mix_Playing", m.Playing);
         if (!all) {
             SDL_UnloadObject(library);
             return std::nullopt;
@@ -81,6 +83,7 @@ bool MixerOutput::Open()
     }
     mixer->AllocateChannels(Channels);
     isOpen = true;
+    quietFromMs = std::max(quietFromMs, clock.NowMs());
     for (auto& clip : clips)
         MakeChunk(*clip);
     return true;
@@ -88,14 +91,47 @@ bool MixerOutput::Open()
 
 MixerOutput::~MixerOutput()
 {
+    Close();
+}
+
+void MixerOutput::Close()
+{
     if (!isOpen)
         return;
     mixer->HaltChannel(-1);
     for (auto& clip : clips)
-        if (clip->Chunk)
+        if (clip->Chunk) {
             mixer->FreeChunk(clip->Chunk);
+            clip->Chunk = nullptr;
+        }
     mixer->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    isOpen = false;
+    tried = false; // the next clip opens the device again
+}
+
+bool MixerOutput::Playing() const
+{
+    return isOpen && mixer->Playing(-1) > 0;
+}
+
+std::optional<double> MixerOutput::RestDueMs() const
+{
+    if (!isOpen)
+        return std::nullopt;
+    return quietFromMs + RestAfterMs;
+}
+
+void MixerOutput::Rest()
+{
+    if (!isOpen || clock.NowMs() < quietFromMs + RestAfterMs)
+        return;
+    // The device may lag behind the clock: a clip it still mixes has not ended.
+    if (Playing()) {
+        quietFromMs = clock.NowMs();
+        return;
+    }
+    Close();
 }
 
 void MixerOutput::MakeChunk(Clip& clip)
@@ -133,6 +169,8 @@ void MixerOutput::Play(base::ClipId clip, float volume)
     int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     mixer->Volume(channel, level);
     mixer->PlayChannelTimed(channel, chunk, 0, -1);
+    double lengthMs = 1000.0 * static_cast<double>(clips[static_cast<std::size_t>(clip)]->Samples.size()) / SampleRate;
+    quietFromMs = std::max(quietFromMs, clock.NowMs() + lengthMs);
 }
 
 } // namespace host

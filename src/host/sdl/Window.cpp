@@ -63,8 +63,12 @@ Window::Window(const WindowOptions& options) : target(options.Target)
 {
     if (ShouldUseOffscreenDriver(options.Target))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // The game links libGLESv2 itself, so the context must come from EGL on X11 too.
+    // The game links libGLESv2 itself, so the context must come from EGL on X11 too; asked
+    // for at once, SDL goes straight to EGL instead of loading GLX first to probe it.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // A card game left open must not keep the display awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Touches arrive as touches; the mouse copies SDL makes of them would click twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -142,6 +146,20 @@ PixelSize Window::WindowSize() const
     PixelSize s;
     SDL_GetWindowSize(window, &s.Width, &s.Height);
     return s;
+}
+
+int Window::RefreshHz() const
+{
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 60;
+    return mode.refresh_rate;
+}
+
+bool Window::Shown() const
+{
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 std::string Window::DriverName() const

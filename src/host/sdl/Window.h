@@ -52,6 +52,11 @@ class Window {
     // The size in window coordinates, the unit of mouse positions.
     PixelSize WindowSize() const;
 
+    // The display's refresh rate, 60 when it does not say.
+    int RefreshHz() const;
+    // Whether the window is on screen: neither hidden nor minimised.
+    bool Shown() const;
+
     Surface Target() const { return target; }
     SDL_Window* Sdl() const { return window; }
     // The video driver SDL chose ("x11", "wayland", "offscreen", ...).

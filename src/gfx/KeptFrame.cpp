@@ -1,0 +1,164 @@
+#include "gfx/KeptFrame.h"
+
+#include <algorithm>
+
+namespace gfx {
+
+namespace {
+
+GLuint MakeTexture(GLenum internalFormat, int width, int height)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, width, height);
+    // Depth is not filterable in ES 3; both are read texel for texel anyway.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+GLuint MakeRenderbuffer(GLenum internalFormat, int samples, int width, int height)
+{
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    glBindRenderbuffer(GL_RENDERBUFFER, id);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+    return id;
+}
+
+bool Complete()
+{
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Keeps the caller's framebuffer bindings.
+class KeepBinding {
+  public:
+    KeepBinding()
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    }
+    ~KeepBinding()
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    }
+    KeepBinding(const KeepBinding&) = delete;
+    KeepBinding& operator=(const KeepBinding&) = delete;
+
+  private:
+    GLint draw = 0, read = 0;
+};
+
+} // namespace
+
+KeptFrame::~KeptFrame()
+{
+    Release();
+}
+
+void KeptFrame::Release()
+{
+    GLuint framebuffers[] = {resolved, multisampled};
+    for (GLuint f : framebuffers)
+        if (f != 0)
+            glDeleteFramebuffers(1, &f);
+    GLuint textures[] = {colourTexture, depthTexture};
+    for (GLuint t : textures)
+        if (t != 0)
+            glDeleteTextures(1, &t);
+    GLuint renderbuffers[] = {colourSamples, depthSamples};
+    for (GLuint r : renderbuffers)
+        if (r != 0)
+            glDeleteRenderbuffers(1, &r);
+    resolved = multisampled = colourTexture = depthTexture = colourSamples = depthSamples = 0;
+    width = height = samples = 0;
+    askedSamples = -1;
+}
+
+bool KeptFrame::Resize(int w, int h, int asked)
+{
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    asked = std::max(asked, 0);
+    if (resolved != 0 && w == width && h == height && asked == askedSamples)
+        return false;
+    Release();
+    KeepBinding keep;
+    width = w;
+    height = h;
+    askedSamples = asked;
+
+    colourTexture = MakeTexture(GL_RGBA8, w, h);
+    depthTexture = MakeTexture(GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &resolved);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    if (!Complete()) {
+        Release();
+        throw GlError("kept scene frame: the framebuffer is incomplete");
+    }
+
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    // Fewer samples where the driver offers fewer; none when even two fail.
+    for (int s = std::min(asked, static_cast<int>(most)); s >= 2; s /= 2) {
+        colourSamples = MakeRenderbuffer(GL_RGBA8, s, w, h);
+        depthSamples = MakeRenderbuffer(GL_DEPTH_COMPONENT24, s, w, h);
+        glGenFramebuffers(1, &multisampled);
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colourSamples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthSamples);
+        if (Complete()) {
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &most);
+            samples = static_cast<int>(most);
+            break;
+        }
+        glDeleteFramebuffers(1, &multisampled);
+        glDeleteRenderbuffers(1, &colourSamples);
+        glDeleteRenderbuffers(1, &depthSamples);
+        multisampled = colourSamples = depthSamples = 0;
+    }
+    CheckGl("kept scene frame");
+    return true;
+}
+
+void KeptFrame::BindForDrawing() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled != 0 ? multisampled : resolved);
+    glViewport(0, 0, width, height);
+}
+
+void KeptFrame::Resolve() const
+{
+    if (multisampled == 0)
+        return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+void KeptFrame::CopyColourTo(GLuint target, int x, int y) const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+std::size_t KeptFrame::Bytes() const
+{
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return pixels * 8 * (1 + static_cast<std::size_t>(samples));
+}
+
+} // namespace gfx
