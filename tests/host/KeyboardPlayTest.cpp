@@ -1,6 +1,7 @@
 // The whole game from the keyboard: what the focus visits on every screen, and a match
 // played to its end by key presses alone.
 #include "game/Bot.h"
+#include "game/Random.h"
 #include "game/TavrelGame.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
@@ -173,13 +174,14 @@ TEST(KeyboardPlay, AWholeMatchIsPlayedByKeyPressesAlone)
     ASSERT_EQ(k.harness.app->Current(), "table");
 
     int hands = 1, plays = 0;
+    game::Random choices(7); // what the person plays is chosen as a computer seat would
     for (int step = 0; step < 20000 && !k.harness.Shows("Play again"); ++step) {
         ASSERT_TRUE(k.Game().IsConsistent());
         if (k.harness.Shows("Continue")) {
             ASSERT_TRUE(k.Choose("Continue"));
             ++hands;
         } else if (k.Game().Phase == GamePhase::Playing && k.Game().Turn == 0) {
-            if (auto choice = game::Bot::Choose(k.Game(), 0)) {
+            if (auto choice = game::Bot::Choose(k.Game(), 0, choices)) {
                 for (game::Card c : *choice)
                     ASSERT_TRUE(k.ToggleCard(c)) << c.ToString();
                 const std::size_t held = k.Game().Hands[0].size();
