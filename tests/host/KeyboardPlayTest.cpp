@@ -158,6 +158,37 @@ TEST(KeyboardPlay, TheFocusVisitsEveryScreenInTheOrderItReads)
     }
 }
 
+// At the table the arrows go along the hand and on to Pass and Play, in either orientation.
+TEST(KeyboardPlay, TheArrowsReachPlayAndPassFromTheHand)
+{
+    Keyboard k;
+    auto isCard = [](ui::Element& e) { return e.Name().rfind("card-", 0) == 0; };
+    auto go = [&](NavKey key, int times) {
+        for (int i = 0; i < times; ++i)
+            k.Press(key);
+        return Shown(*k.Focus());
+    };
+    // Along the hand that way until the focus leaves it.
+    auto past = [&](NavKey key) {
+        for (int i = 0; i < 20 && isCard(*k.Focus()); ++i)
+            k.Press(key);
+        return Shown(*k.Focus());
+    };
+    k.harness.app->ShowTable();
+    k.harness.Frame(0);
+    ASSERT_TRUE(k.TabTo(isCard));
+    EXPECT_EQ(go(NavKey::Down, 1), "Pass");
+    EXPECT_EQ(go(NavKey::Right, 1), "Play");
+    go(NavKey::Up, 1);
+    EXPECT_TRUE(isCard(*k.Focus()));
+
+    k.harness.Turn(2340, 1080);
+    ASSERT_TRUE(k.TabTo(isCard));
+    EXPECT_EQ(past(NavKey::Right), "Play");
+    EXPECT_EQ(go(NavKey::Left, 1), "2"); // the hand's last card
+    EXPECT_EQ(past(NavKey::Left), "Pass");
+}
+
 // From the first start to the end of a match and back to the menu, with nothing but Tab, the
 // arrows and Return: the language, the play button, the cards of the hand, Play and Pass,
 // every end-of-hand panel.
