@@ -165,23 +165,23 @@ std::vector<std::string> FallbackChain(FcConfig* config, bool bold, const std::s
         return bold ? c.Weight >= FC_WEIGHT_BOLD : c.Weight < FC_WEIGHT_DEMIBOLD;
     };
     auto letters = [&](const Candidate& c) {
-        return c.Slant == FC_SLANT_ROMAN && c.Spacing == FC_PROPORTIONAL && weightOk(c) &&
+        return c.Slant == FC_SLANT_ROMAN && c.Spacing == FC_PROPORTIONAL &&
                Lacking(Letters, c.Chars).empty();
     };
+    // The right weight of the same family, then of any family; with no bold face at all,
+    // bold text is drawn in the regular one rather than not at all.
     const Candidate* primary = nullptr;
-    for (const Candidate& c : candidates)
-        if (!primary && letters(c) && c.Family == family)
-            primary = &c;
-    for (const Candidate& c : candidates)
-        if (!primary && letters(c))
-            primary = &c;
+    for (int pass = 0; pass < 3 && !primary; ++pass)
+        for (const Candidate& c : candidates)
+            if (!primary && letters(c) && (pass == 2 || weightOk(c)) &&
+                (pass != 0 || c.Family == family))
+                primary = &c;
     if (!primary) {
         if (sorted)
             FcFontSetDestroy(sorted);
-        throw std::runtime_error(std::string("DejaVu Sans") + (bold ? " Bold" : "") +
-                                 " is not installed and no other upright sans face draws "
-                                 "every letter of the game's Albanian, English and Greek "
-                                 "texts; " + Install);
+        throw std::runtime_error("DejaVu Sans is not installed and no other upright sans face "
+                                 "draws every letter of the game's Albanian, English and "
+                                 "Greek texts; " + std::string(Install));
     }
     std::vector<std::string> chain{primary->File};
     chosenFamily = primary->Family;
@@ -225,9 +225,9 @@ FaceFiles FindFaceFiles()
             if (boldFamily != regularFamily)
                 used += " and " + boldFamily;
             std::fprintf(stderr,
-                         "tavrel: DejaVu Sans is not installed, so text is drawn in %s; "
+                         "tavrel: %s is not installed, so text is drawn in %s; "
                          "for the intended look, %s\n",
-                         used.c_str(), Install);
+                         regular ? "DejaVu Sans Bold" : "DejaVu Sans", used.c_str(), Install);
         }
         FcConfigDestroy(config);
         return files;

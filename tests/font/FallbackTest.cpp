@@ -141,6 +141,19 @@ TEST(FontFallback, WithoutDejaVuDrawsEveryCharacterFromTheNearestSansWithOneWarn
     EXPECT_EQ(font.Kerning(FontFace::Regular, U'A', U'★', 20), 0);
 }
 
+// Without any bold face, bold text is drawn in the regular one rather than the game failing.
+TEST(FontFallback, WithoutABoldFaceBoldTextUsesTheRegularOne)
+{
+    REQUIRE_TEST_FACES(faces);
+    OnlyTheseFonts only({faces->LiberationRegular, faces->DejaVuMono});
+    testing::internal::CaptureStderr();
+    const font::FreeTypeFont font;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::path(font.File(FontFace::Bold)).filename(),
+              fs::path(faces->LiberationRegular).filename());
+    EXPECT_GT(font.Rasterize(FontFace::Bold, U'★', 24).Width, 0);
+}
+
 TEST(FontFallback, FailsClearlyOnlyWhenNoInstalledFontCanDrawTheTexts)
 {
     REQUIRE_TEST_FACES(faces);
