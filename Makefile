@@ -7,11 +7,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests, benchmarks and CI have no display and no sound card: SDL must use its offscreen
 # video and dummy audio drivers there, or it picks drivers that fail. In tests Mesa's software
 # rasteriser also gets a fixed number of threads (as tests/CMakeLists.txt's
-# TAVREL_HEADLESS_ENV, which CTest applies itself), so a test costs the same on every machine
-# and no rasteriser thread comes or goes while LeakSanitizer stops the world at exit.
+# TAVREL_HEADLESS_ENV, which CTest applies itself), so a test costs the same on every machine.
 HEADLESS = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 TEST_ENV = $(HEADLESS) LP_NUM_THREADS=2
-SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# intercept_tls_get_addr=0: see TAVREL_HEADLESS_ENV in tests/CMakeLists.txt.
+SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+    UBSAN_OPTIONS=print_stacktrace=1
 
 # The quick tiers of CTest labels, seconds in all; the monkey's runs and the brief fuzz run
 # take minutes. `make test` runs every tier.
@@ -102,3 +103,25 @@ deb: deps package
 	@rm -f build/package/tavrel_*.deb
 	@cd build/package && cpack -G DEB >/dev/null
 	$(TEST_ENV) ./packaging/check-deb build/package/tavrel_*.deb
+
+# The browser version: `make web` builds the site into build/web (static files for any web
+# server); `make serve` serves it on this machine (http://127.0.0.1:8080/). To try it on a phone
+# on the same network: make serve SERVE_HOST=0.0.0.0, then open this machine's address on the
+# phone (offline play and installing need https or 127.0.0.1). `make test-web`: only the browser
+# tests, which `make test` runs too.
+SERVE_HOST ?= 127.0.0.1
+SERVE_PORT ?= 8080
+.PHONY: web serve test-web bench-web
+web: deps
+	@./scripts/build-web
+
+serve: web
+	python3 -m http.server --bind $(SERVE_HOST) --directory build/web $(SERVE_PORT)
+
+test-web: deps
+	./scripts/test-web
+
+# The browser build's budgets: download size, first frame, a page at rest.
+bench-web: web
+	@./scripts/test-web --build-only
+	node tests/web/bench.js

@@ -38,6 +38,8 @@ host::HostOptions HostOptionsFor(const host::Options& options)
     } else if (options.Size) {
         setup.Window.Size = *options.Size;
     }
+    // The player's window reopens where and as they left it.
+    setup.Window.Remember = !offscreen;
     return setup;
 }
 

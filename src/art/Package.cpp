@@ -14,6 +14,9 @@ namespace {
 
 std::vector<fs::path> DataFolders()
 {
+#ifdef __EMSCRIPTEN__
+    return {}; // a page has no folder beside it: the game runs without the optional files
+#endif
     if (const char* dir = std::getenv("TAVREL_DATA_DIR"); dir && *dir)
         return {fs::path(dir)}; // an explicit folder is the only place looked in
     std::error_code error;

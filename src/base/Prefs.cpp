@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <limits>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,6 +91,21 @@ void MemoryPrefs::SetString(std::string_view key, std::string_view value)
 
 namespace {
 
+// Whether a whole number token overflows a double, as the parser's strtod would find (an
+// underflow such as 1e-400 reads as 0 there, and is left alone).
+bool TooLargeForADouble(std::string_view token)
+{
+    double ignored = 0;
+    if (std::from_chars(token.data(), token.data() + token.size(), ignored).ec !=
+        std::errc::result_out_of_range)
+        return false;
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string whole(token);
+    char* stop = nullptr;
+    const double value = ::strtod_l(whole.c_str(), &stop, plain);
+    return stop == whole.c_str() + whole.size() && std::isinf(value);
+}
+
 // One linear pass ahead of the parser, which then never meets more than MaxDepth levels
 // (so neither do the writer and the destructor, which recurse): the text with every number
 // beyond a double's range (1e400, or 400 digits) replaced by null, which the parser would
@@ -119,12 +137,8 @@ std::optional<std::string> Prepare(std::string_view text, int maxDepth)
             while (end < text.size() && text[end] != '\0' &&
                    std::strchr("0123456789+-.eE", text[end]))
                 ++end;
-            double ignored = 0;
-            const auto [stop, error] = std::from_chars(text.data() + i, text.data() + end, ignored);
-            // An underflow (1e-400) is out of range too; it reads the same either way.
-            out.append(stop == text.data() + end && error == std::errc::result_out_of_range
-                           ? std::string_view("null")
-                           : text.substr(i, end - i));
+            const std::string_view token = text.substr(i, end - i);
+            out.append(TooLargeForADouble(token) ? std::string_view("null") : token);
             i = end;
             continue;
         }
@@ -350,11 +364,12 @@ class FileStorage final : public PrefsStorage {
         if (::lstat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return "could not be moved aside (it is no longer a regular file)";
         const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
-        fs::path aside;
+        fs::path aside = *target;
+        aside += ".bad-" + stamp;
         std::error_code error;
-        for (int n = 0; n == 0 || (fs::exists(aside, error) && n < 1000); ++n) {
+        for (int n = 1; fs::exists(aside, error) && n < 1000; ++n) {
             aside = *target;
-            aside += ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+            aside += ".bad-" + stamp + "-" + std::to_string(n);
         }
         fs::rename(*target, aside, error);
         if (error)
@@ -373,23 +388,21 @@ class FileStorage final : public PrefsStorage {
         const std::string tooLarge = "is larger than " + std::to_string(limit >> 20) + " MiB";
         if (static_cast<std::uint64_t>(st.st_size) > limit)
             return {Found::Unreadable, {}, tooLarge};
-        // The size may change while it is read: never more than the limit, and one byte.
-        Content got{Found::Text, std::string(limit + 1, '\0'), {}};
-        std::size_t done = 0;
-        while (done < got.Bytes.size()) {
-            const ssize_t n = ::read(fd, got.Bytes.data() + done, got.Bytes.size() - done);
+        // The file may grow while it is read: to the end, but never past the limit.
+        Content got{Found::Text, {}, {}};
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return {Found::Unreadable, {}, "cannot be read (" + Reason(errno) + ")"};
             if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
+                return got;
+            got.Bytes.append(chunk, static_cast<std::size_t>(n));
+            if (got.Bytes.size() > limit)
+                return {Found::Unreadable, {}, tooLarge};
         }
-        if (done > limit)
-            return {Found::Unreadable, {}, tooLarge};
-        got.Bytes.resize(done);
-        return got;
     }
 
     // One game per file. A lock that cannot be had at all (a folder we may not write) is

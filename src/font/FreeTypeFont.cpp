@@ -2,7 +2,9 @@
 // every character the game shows.
 #include "font/FreeTypeFont.h"
 
+#if TAVREL_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -13,12 +15,12 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace font {
 
 namespace {
-
-constexpr const char* Family = "DejaVu Sans";
 
 // Albanian, English and Greek texts, the card indexes and the status lines. The Greek block
 // is whole, upper and lower case with tonos: names and labels may be upper-cased.
@@ -29,6 +31,9 @@ constexpr std::u32string_view Letters =
 // The suits and the joker's star, which many text faces lack and a symbol face may add.
 constexpr std::u32string_view Symbols = U"♠♣♥♦★";
 
+
+#if TAVREL_FONTCONFIG
+constexpr const char* Family = "DejaVu Sans";
 
 // Asks fontconfig for the family at a weight and checks that it really gave us that face:
 // FcFontMatch answers with the nearest font it has, whatever it is.
@@ -237,12 +242,15 @@ FaceFiles FindFaceFiles()
     }
 }
 
+#endif
+
 // One weight: the face with the letters, then the faces that add what it lacks. Each code
 // point is looked up once and remembered with the face that draws it.
 struct Face {
     struct Slot {
         FT_Face ft = nullptr;
-        std::string file;
+        std::string file;                 // or the name of a face read from memory
+        std::vector<unsigned char> bytes; // a face read from memory, as long as FreeType's
         float unitsPerEm = 1;
     };
     struct Glyph {
@@ -299,26 +307,44 @@ struct FreeTypeFont::Faces {
             throw std::invalid_argument("a font face needs at least one file");
         face.files = files;
         for (const std::string& file : files) {
-            const std::string unusable = "font file " + file + " cannot be used (";
-            const std::string advice = "); install the DejaVu core fonts";
-            Face::Slot slot;
-            if (FT_New_Face(library, file.c_str(), 0, &slot.ft) != 0)
-                throw std::runtime_error(unusable + "FreeType cannot load it" + advice);
-            face.slots.push_back(slot); // from here on the face is freed with the others
-            // A damaged file can load and still draw nothing: the letters' face must draw the
-            // basic letters (a face that only lends symbols has none to draw).
-            if (face.slots.size() == 1) {
-                const bool sized = FT_Set_Pixel_Sizes(slot.ft, 0, 32) == 0;
-                for (char32_t c : std::u32string_view(U"Aa0")) {
-                    const FT_UInt index = FT_Get_Char_Index(slot.ft, c);
-                    if (!sized || index == 0 || FT_Load_Glyph(slot.ft, index, FT_LOAD_RENDER) != 0 ||
-                        slot.ft->glyph->bitmap.width == 0)
-                        throw std::runtime_error(unusable + "it draws no basic letters" + advice);
-                }
-            }
-            face.slots.back().file = file;
-            face.slots.back().unitsPerEm = slot.ft->units_per_EM > 0 ? slot.ft->units_per_EM : 2048;
+            Face::Slot& slot = face.slots.emplace_back(); // freed with the others from here on
+            slot.file = file;
+            Check(face, FT_New_Face(library, file.c_str(), 0, &slot.ft) == 0);
         }
+    }
+
+    void Load(Face& face, std::vector<unsigned char> bytes, const std::string& name)
+    {
+        face.files = {name};
+        Face::Slot& slot = face.slots.emplace_back();
+        slot.file = name;
+        slot.bytes = std::move(bytes);
+        Check(face, FT_New_Memory_Face(library, slot.bytes.data(),
+                                       static_cast<FT_Long>(slot.bytes.size()), 0, &slot.ft) == 0);
+    }
+
+    // The face just added, which FreeType opened or not. A damaged file can open and still
+    // draw nothing: the letters' face must draw the basic letters (a face that only lends
+    // symbols has none to draw).
+    static void Check(Face& face, bool opened)
+    {
+        Face::Slot& slot = face.slots.back();
+        const std::string unusable = "font file " + slot.file + " cannot be used (";
+        const std::string advice = "); install the DejaVu core fonts";
+        if (!opened) {
+            slot.ft = nullptr;
+            throw std::runtime_error(unusable + "FreeType cannot load it" + advice);
+        }
+        if (face.slots.size() == 1) {
+            const bool sized = FT_Set_Pixel_Sizes(slot.ft, 0, 32) == 0;
+            for (char32_t c : std::u32string_view(U"Aa0")) {
+                const FT_UInt index = FT_Get_Char_Index(slot.ft, c);
+                if (!sized || index == 0 || FT_Load_Glyph(slot.ft, index, FT_LOAD_RENDER) != 0 ||
+                    slot.ft->glyph->bitmap.width == 0)
+                    throw std::runtime_error(unusable + "it draws no basic letters" + advice);
+            }
+        }
+        slot.unitsPerEm = slot.ft->units_per_EM > 0 ? slot.ft->units_per_EM : 2048;
     }
 };
 
@@ -328,7 +354,9 @@ std::u32string_view DrawnCharacters()
     return all;
 }
 
+#if TAVREL_FONTCONFIG
 FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFiles()) {}
+#endif
 
 FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& boldFile)
     : FreeTypeFont(FaceFiles{{regularFile}, {boldFile}})
@@ -341,6 +369,15 @@ FreeTypeFont::FreeTypeFont(const FaceFiles& files) : faces(std::make_unique<Face
         throw std::runtime_error("cannot initialise FreeType");
     faces->Load(faces->regular, files.Regular);
     faces->Load(faces->bold, files.Bold);
+}
+
+FreeTypeFont::FreeTypeFont(std::vector<unsigned char> regular, std::vector<unsigned char> bold)
+    : faces(std::make_unique<Faces>())
+{
+    if (FT_Init_FreeType(&faces->library) != 0)
+        throw std::runtime_error("cannot initialise FreeType");
+    faces->Load(faces->regular, std::move(regular), "DejaVu Sans");
+    faces->Load(faces->bold, std::move(bold), "DejaVu Sans Bold");
 }
 
 FreeTypeFont::~FreeTypeFont() = default;

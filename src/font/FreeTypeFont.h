@@ -34,6 +34,8 @@ class FreeTypeFont final : public ui::Font {
     // Loads the two faces from these files (for hosts without fontconfig).
     FreeTypeFont(const std::string& regularFile, const std::string& boldFile);
     explicit FreeTypeFont(const FaceFiles& files);
+    // Loads the two faces from the files' bytes (the browser, which has no files).
+    FreeTypeFont(std::vector<unsigned char> regular, std::vector<unsigned char> bold);
     ~FreeTypeFont() override;
 
     FreeTypeFont(const FreeTypeFont&) = delete;

@@ -23,9 +23,9 @@ namespace host {
 
 // What a frame step did and what it asks of the host.
 struct FrameReport {
-    bool Drawn = false;    // a frame is in the bound framebuffer: present it
-    bool Quit = false;     // the content asked to end the app: run no more frames
-    bool Animating = false; // something moves: the next frame is due at once
+    bool Drawn = false;                 // a frame is in the bound framebuffer: present it
+    bool Quit = false;                  // the content asked to end the app: run no more frames
+    bool Animating = false;             // something moves: the next frame is due at once
     std::optional<double> NextActionMs; // clock time of the next scheduled action, if any
     bool WantsTextInput = false;        // a text field has focus: show the platform's keyboard
     gfx::UiPainter::Stats Paint;        // what the painter drew

@@ -363,6 +363,36 @@ TEST_F(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
     EXPECT_EQ(TheHost().LastRun().Frames, 0);
 }
 
+TEST_F(HostLoop, F11AndAltEnterToggleFullscreenAndCtrlQQuitsAsClosingTheWindowDoes)
+{
+    ButtonScreen screen;
+    auto fullscreen = [] {
+        return (SDL_GetWindowFlags(TheHost().Win().Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    ASSERT_FALSE(fullscreen());
+    PushKey(SDLK_F11);
+    RunFrames(screen, 1);
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    RunFrames(screen, 1);
+    EXPECT_FALSE(fullscreen());
+    PushKey(SDLK_KP_ENTER, KMOD_RALT);
+    PushKey(SDLK_RETURN); // Enter alone is no shortcut
+    RunFrames(screen, 1);
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_F11);
+    RunFrames(screen, 1);
+    EXPECT_FALSE(fullscreen());
+    EXPECT_EQ(TheHost().Win().WindowSize(), (host::PixelSize{390, 844})); // as it was
+    EXPECT_EQ(screen.backs, 0);
+
+    PushKey(SDLK_q); // q alone is nothing
+    PushKey(SDLK_q, KMOD_LCTRL);
+    RunFrames(screen, 50);
+    EXPECT_TRUE(screen.quitting);
+    EXPECT_EQ(TheHost().LastRun().Frames, 0);
+}
+
 TEST_F(HostLoop, AResizeReachesTheContentAsNewDeviceFacts)
 {
     ButtonScreen screen;
@@ -395,7 +425,7 @@ TEST_F(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
 
     EXPECT_EQ(TheWaits().Timeouts.size(), 1u);
     EXPECT_EQ(TheHost().LastRun().Waits, 1);
-    EXPECT_EQ(TheHost().LastRun().Frames, 2); // the first, and the one that ran the action
+    EXPECT_EQ(TheHost().LastRun().Frames, 2);  // the first, and the one that ran the action
     EXPECT_NEAR(TheClock().NowMs(), dueAt, 1); // waits are whole milliseconds
 }
 

@@ -1,0 +1,86 @@
+// The browser host: a WebGL 2 context on the page's canvas, input from its events, frames
+// from requestAnimationFrame, asked for only while something moves.
+#pragma once
+
+#include "gfx/UiPainter.h"
+#include "host/Content.h"
+#include "host/Frame.h"
+
+#include <emscripten/html5.h>
+
+#include <optional>
+#include <string>
+
+namespace ui {
+class Element;
+class Font;
+} // namespace ui
+
+namespace host::web {
+
+class WebSound;
+
+// One per page. The browser owns the loop: Run installs the handlers and asks for the first
+// frame, then returns; every later frame, event and timer calls back into the host, which
+// drives the same frame step as the desktop's loop.
+class WebHost {
+  public:
+    // Makes the WebGL 2 context on the canvas "#canvas". Throws std::runtime_error without one.
+    WebHost(const ui::Font& font, WebSound& sound);
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    void Run(Content& content);
+
+    // Page events the host hears from its JavaScript side (the history, the text input).
+    void Back();
+    void Text(const std::string& utf8);
+    // Where to tap, in CSS pixels (test and tool use): the centre of the label showing exactly
+    // `text`, or a point just inside the left edge of the element named `name`, the part of a
+    // fanned card that the next one leaves uncovered.
+    std::optional<std::pair<float, float>> Find(const std::string& text) const;
+    std::optional<std::pair<float, float>> FindNamed(const std::string& name) const;
+
+    // What the host has done, for the page's tests and benchmarks: they count frames and
+    // timer wake-ups, never time them.
+    struct Stats {
+        int Frames = 0;
+        int Timers = 0; // frames asked for by a due action rather than by input or motion
+    };
+    const Stats& Counts() const { return stats; }
+
+  private:
+    void Step();
+    void Wake();
+    void SleepFor(std::optional<double> ms);
+    void MeasureScreen();
+    void Pointer(bool down, float cssX, float cssY);
+    void SyncTextInput(bool wanted);
+    void Publish() const;
+    std::pair<float, float> ToCss(const ui::Element& e, float x, float y) const;
+
+    static int OnFrame(double time, void* self);
+    static void OnTimer(void* self);
+    static int OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static int OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static int OnResize(int type, const EmscriptenUiEvent* e, void* self);
+    static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+    const ui::Font& font;
+    WebSound& sound;
+    gfx::UiPainter painter;
+    Content* content = nullptr;
+    std::optional<host::Frame> frame;
+    PixelSize size{1, 1}; // the canvas in device pixels
+    bool framePending = false;
+    long timer = 0;            // a pending wake-up for a due action, or 0
+    bool backPending = false;  // a Back from the history, whose entry is put back after the frame
+    bool leaving = false;      // the content asked to end: the page is being left
+    bool textInput = false;
+    bool fingerDown = false;
+    int finger = 0;
+    Stats stats;
+};
+
+} // namespace host::web

@@ -1,0 +1,117 @@
+// The game in a browser page: boot once the page has handed over the fonts, then the page's
+// events and animation frames run everything.
+#include "app/App.h"
+#include "base/Clock.h"
+#include "base/Device.h"
+#include "base/Prefs.h"
+#include "font/FreeTypeFont.h"
+#include "host/AppContent.h"
+#include "host/web/WebHost.h"
+#include "host/web/WebPrefs.h"
+#include "host/web/WebSound.h"
+#include "screens/Screens.h"
+#include "table3d/GlTextures.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The page fetched the two faces before starting the module (Module.fonts, two ArrayBuffers).
+EM_JS(int, tavrel_font_size, (int index), {
+    var fonts = Module.fonts || [];
+    return fonts[index] ? fonts[index].byteLength : 0;
+});
+EM_JS(void, tavrel_font_copy, (int index, std::uint8_t* out), {
+    HEAPU8.set(new Uint8Array(Module.fonts[index]), out);
+    Module.fonts[index] = null;
+});
+
+EM_JS(int, tavrel_language_greek, (), {
+    var langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+    return String(langs[0] || "").toLowerCase().startsWith("el") ? 1 : 0;
+});
+
+EM_JS(void, tavrel_failed, (const char* why), {
+    if (Module.onFail)
+        Module.onFail(UTF8ToString(why));
+    else
+        console.error("tavrel: " + UTF8ToString(why));
+});
+
+std::vector<std::uint8_t> FontBytes(int index)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(tavrel_font_size(index)));
+    if (!bytes.empty())
+        tavrel_font_copy(index, bytes.data());
+    return bytes;
+}
+
+// Everything the page keeps for its whole life, in the order it is made.
+struct Game {
+    host::web::WebPrefs prefs;
+    host::web::WebSound sound;
+    font::FreeTypeFont font{FontBytes(0), FontBytes(1)};
+    host::web::WebHost host{font, sound};
+    base::RealClock clock;
+    std::unique_ptr<app::App> shown;
+    std::unique_ptr<host::AppContent> content;
+};
+Game* game = nullptr;
+
+} // namespace
+
+// Called by the page's JavaScript (web/tavrel-page.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tavrel_back()
+{
+    if (game)
+        game->host.Back();
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrel_text(const char* utf8)
+{
+    if (game && utf8)
+        game->host.Text(utf8);
+}
+
+// Writes where to tap the label showing `text` (or, with `named`, the element of that name),
+// in CSS pixels, to out[0..1]; 0 if there is none on screen.
+EMSCRIPTEN_KEEPALIVE int tavrel_find(const char* text, int named, float* out)
+{
+    if (!game || !text)
+        return 0;
+    auto at = named ? game->host.FindNamed(text) : game->host.Find(text);
+    if (!at)
+        return 0;
+    out[0] = at->first;
+    out[1] = at->second;
+    return 1;
+}
+
+} // extern "C"
+
+int main()
+{
+    try {
+        game = new Game;
+        base::UsePreferences(game->prefs);
+        base::UseSound(game->sound);
+        base::Device().SystemLanguageGreek = tavrel_language_greek() != 0;
+        table3d::UseGlTextures();
+        game->shown = std::make_unique<app::App>(game->font, game->clock, screens::Makers());
+        game->shown->Start();
+        game->content = std::make_unique<host::AppContent>(*game->shown);
+        game->host.Run(*game->content);
+    } catch (const std::exception& e) {
+        tavrel_failed(e.what());
+        return 1;
+    }
+    return 0;
+}
