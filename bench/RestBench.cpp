@@ -96,9 +96,7 @@ class Counted final : public host::Content {
     {
         host::Host host(options, clock);
         table3d::UseGlTextures();
-        screens::Choices choices;
-        choices.TableSeed = 1;
-        app::App shown(host.Font(), clock, screens::Makers(choices));
+        app::App shown(host.Font(), clock, screens::Registry({}, 1));
         shown.Start();
         if (scene == Scene::Table)
             shown.ShowTable();

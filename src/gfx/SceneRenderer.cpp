@@ -106,6 +106,8 @@ SceneRenderer::~SceneRenderer()
 void SceneRenderer::Init()
 {
     depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
+    solidDepth.Init("scene depth", sceneshader::DepthVertex, sceneshader::SolidDepthFragment);
+    solidDepthViewProjection = solidDepth.Uniform("uLightViewProjection");
     for (int i = 0; i < sceneshader::LitProgramCount; ++i) {
         Shader& lit = lits[static_cast<std::size_t>(i)];
         lit.Init("scene", sceneshader::LitVertex,
@@ -620,10 +622,19 @@ void SceneRenderer::DrawShadowMap()
     // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
     // light meets.
     glDisable(GL_CULL_FACE);
-    depth.Use();
-    glUniformMatrix4fv(depthUniforms.LightViewProjection, 1, GL_FALSE,
-                       glm::value_ptr(shadow.ViewProjection));
-    DrawBatches(casterBatches, -1, depthUniforms.TexMode);
+    // Casters without a picture need not sample one, nor drop texels.
+    const std::span<const Batch> all(casterBatches);
+    for (std::size_t b = 0; b < all.size();) {
+        const bool pictured = all[b].TexMode != sceneshader::NoTexture;
+        std::size_t end = b;
+        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured)
+            ++end;
+        (pictured ? depth : solidDepth).Use();
+        glUniformMatrix4fv(pictured ? depthUniforms.LightViewProjection : solidDepthViewProjection,
+                           1, GL_FALSE, glm::value_ptr(shadow.ViewProjection));
+        DrawBatches(all.subspan(b, end - b), -1, pictured ? depthUniforms.TexMode : -1);
+        b = end;
+    }
 }
 
 void SceneRenderer::DrawBatches(std::span<const Batch> list, GLint kindUniform,

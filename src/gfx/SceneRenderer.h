@@ -122,7 +122,7 @@ class SceneRenderer {
     void BindInstances(int first);
 
     std::array<Shader, sceneshader::LitProgramCount> lits; // by sceneshader::LitProgram
-    Shader depth;
+    Shader depth, solidDepth;
     // Uniform locations, looked up once.
     struct LitUniforms {
         GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
@@ -132,6 +132,7 @@ class SceneRenderer {
     struct DepthUniforms {
         GLint LightViewProjection, TexMode;
     } depthUniforms{};
+    GLint solidDepthViewProjection = -1;
     std::array<MeshBuffers, 4> meshes{}; // by Mesh
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;

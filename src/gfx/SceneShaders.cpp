@@ -232,4 +232,12 @@ void main()
 }
 )";
 
+const char* const SolidDepthFragment = R"(#version 300 es
+precision mediump float;
+
+void main()
+{
+}
+)";
+
 } // namespace gfx::sceneshader

@@ -25,5 +25,7 @@ inline constexpr int LitProgramCount = 3;
 std::string LitFragment(LitProgram program);
 extern const std::string DepthVertex;
 extern const char* const DepthFragment;
+// The depth pass of casters without a picture: nothing to drop, so the early depth test holds.
+extern const char* const SolidDepthFragment;
 
 } // namespace gfx::sceneshader

@@ -9,39 +9,31 @@
 
 namespace monkey {
 
-app::ScreenMakers NotingMakers(ScreenNote& note, game::Random& tableSeeds)
+app::ScreenRegistry NotingMakers(ScreenNote& note, game::Random& tableSeeds)
 {
-    app::ScreenMakers m = screens::Makers();
-    auto noted = [&note](std::unique_ptr<ui::Element> e, std::string key) {
-        note.Made = e.get();
-        note.Key = std::move(key);
-        return e;
-    };
-    m.Intro = [noted, inner = m.Intro](std::function<void()> done) {
-        return noted(inner(std::move(done)), "intro");
-    };
-    m.Language = [noted, inner = m.Language](bool first) {
-        return noted(inner(first), first ? "lang1" : "lang");
-    };
-    m.Settings = [noted, inner = m.Settings] { return noted(inner(), "settings"); };
-    m.Menu = [noted, inner = m.Menu] { return noted(inner(), "menu"); };
-    m.Shop = [noted, inner = m.Shop] { return noted(inner(), "shop"); };
-    m.Table = [&tableSeeds] {
+    app::ScreenRegistry r = screens::Registry();
+    for (app::ScreenId id : app::AllScreens)
+        r.Register(id, [&note, id, inner = r.Maker(id)] {
+            note.Key = std::string(app::Key(id));
+            return inner();
+        });
+    r.Register(app::ScreenId::Table, [&note, &tableSeeds] {
+        note.Key = "table";
         std::uint64_t seed = (std::uint64_t(tableSeeds.Below(1 << 30)) << 30) ^
                              std::uint64_t(tableSeeds.Below(1 << 30));
         return std::make_unique<screens::TableScreen>(seed);
-    };
-    return m;
+    });
+    return r;
 }
 
 std::string ScreenKey(const app::App& app)
 {
-    return app.Current();
+    return std::string(app::Key(app.Current()));
 }
 
 bool AtTable(const app::App& app)
 {
-    return app.Current() == "table";
+    return app.Current() == app::ScreenId::Table;
 }
 
 const game::TavrelGame* LiveMatch(const app::App& app)
@@ -52,7 +44,7 @@ const game::TavrelGame* LiveMatch(const app::App& app)
 
 std::optional<std::string> OneScreenOnShow(app::App& app, const ScreenNote& note)
 {
-    const std::string& current = app.Current();
+    const std::string current = ScreenKey(app);
     const ui::Element* shown = nullptr;
     int screensShown = 0;
     for (const auto& child : app.Frame().Children())
@@ -68,9 +60,9 @@ std::optional<std::string> OneScreenOnShow(app::App& app, const ScreenNote& note
             return "current is \"table\" but the table screen is not on show";
     } else if (table) {
         return "a table screen is live while current is \"" + current + "\"";
-    } else if (shown != note.Made || note.Key != current) {
+    } else if (shown != app.Page() || note.Key != current) {
         return "current is \"" + current + "\" but the screen on show was built as \"" +
-               (shown == note.Made ? note.Key : std::string("something else")) + "\"";
+               (shown == app.Page() ? note.Key : std::string("something else")) + "\"";
     }
     return std::nullopt;
 }

@@ -12,16 +12,15 @@
 
 namespace monkey {
 
-// The screen a maker built last, and its key: a check tells the screen on show from a
-// leftover by it.
+// The key of the screen a maker made last: a check tells the screen on show from a leftover
+// by it.
 struct ScreenNote {
-    const ui::Element* Made = nullptr;
     std::string Key;
 };
 
-// The game's screen makers, each noting what it built in `note`; every table is dealt from a
+// The game's screen makers, each noting what it made in `note`; every table is dealt from a
 // seed drawn from `tableSeeds`, so a run replays from its own seed.
-app::ScreenMakers NotingMakers(ScreenNote& note, game::Random& tableSeeds);
+app::ScreenRegistry NotingMakers(ScreenNote& note, game::Random& tableSeeds);
 
 // The key of the screen on show, as reports name it ("menu", "lang1", "table", ...).
 std::string ScreenKey(const app::App& app);
@@ -33,7 +32,7 @@ bool AtTable(const app::App& app);
 const game::TavrelGame* LiveMatch(const app::App& app);
 
 // Check: exactly one screen is on show in the frame, and it is the one the app names as
-// current (the live table at the table, else the screen last built for that key).
+// current (the live table at the table, else the page of the screen last made for that key).
 std::optional<std::string> OneScreenOnShow(app::App& app, const ScreenNote& note);
 
 } // namespace monkey
