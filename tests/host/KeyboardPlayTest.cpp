@@ -41,16 +41,10 @@ std::string Shown(ui::Element& e)
 
 // The real game, in English, at a phone's size, its table dealt from seed 11.
 struct Keyboard {
-    Keyboard() : harness(screens::Makers(Seeded()))
+    Keyboard() : harness(screens::Registry({}, 11))
     {
         state::Lang::Set(state::Language::EN);
         harness.Frame(0);
-    }
-    static screens::Choices Seeded()
-    {
-        screens::Choices choices;
-        choices.TableSeed = 11;
-        return choices;
     }
 
     ui::Panel& Panel() { return harness.app->Panel(); }
@@ -195,14 +189,14 @@ TEST(KeyboardPlay, TheArrowsReachPlayAndPassFromTheHand)
 TEST(KeyboardPlay, AWholeMatchIsPlayedByKeyPressesAlone)
 {
     Keyboard k;
-    state::Settings::SetSpeed(2);
+    state::Settings::SetSpeed(state::Speed::Fast);
     const int points = state::Settings::Points();
     k.harness.Wait(6000); // the intro ends on the first language screen
-    ASSERT_EQ(k.harness.app->Current(), "lang1");
+    ASSERT_EQ(k.harness.app->Current(), app::ScreenId::FirstLanguage);
     ASSERT_TRUE(k.Choose("EN"));
-    ASSERT_EQ(k.harness.app->Current(), "menu");
+    ASSERT_EQ(k.harness.app->Current(), app::ScreenId::Menu);
     ASSERT_TRUE(k.Choose("Versus the computer"));
-    ASSERT_EQ(k.harness.app->Current(), "table");
+    ASSERT_EQ(k.harness.app->Current(), app::ScreenId::Table);
 
     int hands = 1, plays = 0;
     game::Random choices(7); // what the person plays is chosen as a computer seat would
@@ -232,7 +226,7 @@ TEST(KeyboardPlay, AWholeMatchIsPlayedByKeyPressesAlone)
     EXPECT_GT(plays, 10);
     EXPECT_EQ(state::Settings::Points(), points + (k.Game().Winner == 0 ? 100 : 20));
     ASSERT_TRUE(k.Choose("Menu"));
-    EXPECT_EQ(k.harness.app->Current(), "menu");
+    EXPECT_EQ(k.harness.app->Current(), app::ScreenId::Menu);
 }
 
 } // namespace
