@@ -4,6 +4,7 @@
 // to decide when the next frame is due.
 #pragma once
 
+#include "gfx/UiLayer.h"
 #include "gfx/UiPainter.h"
 #include "host/Content.h"
 #include "host/PixelSize.h"
@@ -28,7 +29,8 @@ struct FrameReport {
     bool Animating = false;             // something moves: the next frame is due at once
     std::optional<double> NextActionMs; // clock time of the next scheduled action, if any
     bool WantsTextInput = false;        // a text field has focus: show the platform's keyboard
-    gfx::UiPainter::Stats Paint;        // what the painter drew
+    bool Repainted = false;             // the UI was painted, not laid over from its kept picture
+    gfx::UiPainter::Stats Paint;        // what the painter drew (nothing unless Repainted)
 
     // An action due within this many milliseconds is run by the next frame, not slept towards.
     static constexpr double SoonMs = 4;
@@ -89,6 +91,7 @@ class Frame {
     Content& content;
     ui::Panel& panel;
     gfx::UiPainter& painter;
+    gfx::UiLayer ui;
 };
 
 } // namespace host
