@@ -5,15 +5,20 @@
 #include "gfx/Gl.h"
 #include "ui/Panel.h"
 
+#include <algorithm>
+
 namespace host {
 
 std::optional<double> FrameReport::IdleMs(double nowMs) const
 {
-    if (Animating)
+    if (Animating && !NextFrameMs)
         return 0.0;
-    if (!NextActionMs)
+    std::optional<double> due = NextActionMs;
+    if (Animating)
+        due = std::min(due.value_or(*NextFrameMs), *NextFrameMs);
+    if (!due)
         return std::nullopt;
-    double until = *NextActionMs - nowMs;
+    double until = *due - nowMs;
     return until > SoonMs ? until : 0.0;
 }
 
@@ -111,6 +116,8 @@ FrameReport Frame::Step(PixelSize target)
     report.Drawn = true;
     report.Quit = content.WantsQuit(); // asked by a click or a scheduled action of this frame
     report.Animating = stepped.Animating || sceneMoves;
+    if (report.Animating && !stepped.Animating)
+        report.NextFrameMs = content.NextFrameMs();
     report.NextActionMs = stepped.NextActionMs;
     report.WantsTextInput = panel.WantsTextInput();
     report.Repainted = ui.LastWay() != gfx::UiLayer::Way::Reused;

@@ -26,7 +26,8 @@ namespace host {
 struct FrameReport {
     bool Drawn = false;                 // a frame is in the bound framebuffer: present it
     bool Quit = false;                  // the content asked to end the app: run no more frames
-    bool Animating = false;             // something moves: the next frame is due at once
+    bool Animating = false;             // something moves: the next frame is due
+    std::optional<double> NextFrameMs;  // while Animating, its clock time; none: at once
     std::optional<double> NextActionMs; // clock time of the next scheduled action, if any
     bool WantsTextInput = false;        // a text field has focus: show the platform's keyboard
     bool Repainted = false;             // the UI was painted, not laid over from its kept picture
@@ -36,8 +37,8 @@ struct FrameReport {
     static constexpr double SoonMs = 4;
 
     // How long the host may wait for input before it must draw the next frame: zero while
-    // something moves or an action is (nearly) due, nothing when only input can change the
-    // screen.
+    // something moves on every frame or an action is (nearly) due, until the next frame of
+    // something that moves slowly, nothing when only input can change the screen.
     std::optional<double> IdleMs(double nowMs) const;
 };
 
