@@ -2,21 +2,29 @@
 
 #include "gfx/UiPainter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace gfx {
 
 namespace {
 
-// One triangle over the whole viewport; each pixel takes the kept texel at its own place, so
-// nothing is filtered and the picture lands exactly where it was painted.
+// Rectangles over the tiles where the kept picture has anything; each pixel takes the kept
+// texel at its own place, so nothing is filtered and the picture lands exactly where it was
+// painted.
 constexpr const char* VertexSource = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
 void main()
 {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
+    gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
+
+// The side of the square tiles the kept picture is laid over by: a tile with no pixel of the
+// UI in it is left alone.
+constexpr int Tile = 32;
 
 constexpr const char* FragmentSource = R"(#version 300 es
 precision mediump float;
@@ -48,6 +56,8 @@ UiLayer::~UiLayer()
     Release();
     if (vao != 0)
         glDeleteVertexArrays(1, &vao);
+    if (corners != 0)
+        glDeleteBuffers(1, &corners);
 }
 
 void UiLayer::Release()
@@ -57,7 +67,7 @@ void UiLayer::Release()
     if (texture != 0)
         glDeleteTextures(1, &texture);
     framebuffer = texture = 0;
-    width = height = 0;
+    width = height = vertexCount = inkedTiles = 0;
     kept = false;
 }
 
@@ -114,8 +124,60 @@ void UiLayer::Keep()
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     painter.Draw(last);
+    FindInk();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
     kept = true;
+}
+
+// Reads the kept picture back once and lists, row by row, the runs of tiles that hold a
+// pixel that is not transparent black, as two triangles each. Laying over only those is
+// laying over everything: the rest would add nothing to any pixel.
+void UiLayer::FindInk()
+{
+    GLint reading = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    // One RGBA word a pixel: a pixel with anything in it is a word that is not zero.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+
+    const int columns = (width + Tile - 1) / Tile, rows = (height + Tile - 1) / Tile;
+    std::vector<bool> inked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] != 0)
+                inked[static_cast<std::size_t>((y / Tile) * columns + x / Tile)] = true;
+
+    std::vector<float> vertices;
+    auto ndc = [](int at, int size) {
+        return 2.0f * static_cast<float>(std::min(at, size)) / static_cast<float>(size) - 1;
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns;) {
+            if (!inked[static_cast<std::size_t>(row * columns + column)]) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < columns && inked[static_cast<std::size_t>(row * columns + end)])
+                ++end;
+            const float x0 = ndc(column * Tile, width), x1 = ndc(end * Tile, width);
+            const float y0 = ndc(row * Tile, height), y1 = ndc((row + 1) * Tile, height);
+            vertices.insert(vertices.end(), {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1});
+            column = end;
+        }
+    inkedTiles = static_cast<int>(std::count(inked.begin(), inked.end(), true));
+    vertexCount = static_cast<int>(vertices.size() / 2);
+    if (corners == 0)
+        glGenBuffers(1, &corners);
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void UiLayer::LayOver()
@@ -126,13 +188,19 @@ void UiLayer::LayOver()
         glUniform1i(program.Uniform("uLayer"), 0);
         glGenVertexArrays(1, &vao);
     }
+    if (vertexCount == 0)
+        return;
     glViewport(0, 0, width, height);
     UseUiBlend();
     program.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glUseProgram(0);

@@ -16,8 +16,8 @@ class UiPainter;
 // Draws the UI over whatever is in the bound framebuffer. A frame that expects the same UI in
 // the frames after it (the scene moves under a UI that stands still) paints it into a
 // transparent texture of premultiplied colour, the painter's own blend making it the UI's
-// picture over nothing, and lays that over the target with the same blend; later frames
-// with the same draw list only lay it over. Any other frame is painted straight into the
+// picture over nothing, and lays that over the target with the same blend, only on the
+// tiles where it has anything; later frames with the same draw list only lay it over. Any other frame is painted straight into the
 // target, as the painter alone would. Not copyable; GL objects are made when first needed.
 class UiLayer {
   public:
@@ -41,9 +41,12 @@ class UiLayer {
     Way LastWay() const { return way; }
     // Bytes of GL memory the kept picture takes (4 a pixel; none before it is first needed).
     std::size_t Bytes() const;
+    // The squares of 32 pixels the kept picture covers, the only ones it is laid over.
+    int InkedTiles() const { return inkedTiles; }
 
   private:
     void Keep();
+    void FindInk();
     void LayOver();
     void Release();
 
@@ -52,7 +55,9 @@ class UiLayer {
     bool kept = false; // the texture holds `last`'s picture
     Way way = Way::Painted;
     Shader program;
-    GLuint framebuffer = 0, texture = 0, vao = 0;
+    GLuint framebuffer = 0, texture = 0, vao = 0, corners = 0;
+    int vertexCount = 0; // of the rectangles the kept picture is laid over by
+    int inkedTiles = 0;
     int width = 0, height = 0;
 };
 

@@ -140,4 +140,19 @@ TEST(UiLayer, ANewScreenSizeMakesTheKeptPictureAgain)
     EXPECT_EQ(frame.At(150, 50).R, 51);
 }
 
+TEST(UiLayer, TheKeptPictureIsLaidOverOnlyWhereItHasAnything)
+{
+    // A badge in one corner and a glyph-sized box across a tile edge: three tiles of twelve.
+    gfx::UiLayer layer(Painter());
+    ui::DrawList list;
+    list.ScreenWidth = 120;
+    list.ScreenHeight = 90;
+    list.Commands.push_back(Box(4, 4, 20, 20, {1, 0.5f, 0, 0.7f}));
+    list.Commands.push_back(Box(60, 50, 8, 8, {1, 1, 1, 0.5f}));
+    const Scene scene{0.3f, 0.5f, 0.2f};
+    const Frame kept = Layered(layer, list, true, scene);
+    EXPECT_EQ(layer.InkedTiles(), 3);
+    EXPECT_EQ(kept.Pixels, Painted(list, scene).Pixels);
+}
+
 } // namespace
