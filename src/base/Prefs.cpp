@@ -92,6 +92,23 @@ namespace {
 // (so neither do the writer and the destructor, which recurse): the text with every number
 // beyond a double's range (1e400, or 400 digits) replaced by null, which the parser would
 // refuse and take the whole file with it. Nothing when containers nest too deep.
+// Whether `number` is a whole number too large or too small for a double.
+bool OutOfRange(std::string_view number)
+{
+#if __cpp_lib_to_chars >= 201611L
+    double ignored = 0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), ignored);
+    return stop == number.data() + number.size() && error == std::errc::result_out_of_range;
+#else
+    // A standard library without from_chars for doubles (the browser build's).
+    const std::string copy(number);
+    char* stop = nullptr;
+    errno = 0;
+    std::strtod(copy.c_str(), &stop);
+    return stop == copy.c_str() + copy.size() && errno == ERANGE;
+#endif
+}
+
 std::optional<std::string> Prepare(std::string_view text, int maxDepth)
 {
     std::string out;
@@ -119,12 +136,9 @@ std::optional<std::string> Prepare(std::string_view text, int maxDepth)
             while (end < text.size() && text[end] != '\0' &&
                    std::strchr("0123456789+-.eE", text[end]))
                 ++end;
-            double ignored = 0;
-            const auto [stop, error] = std::from_chars(text.data() + i, text.data() + end, ignored);
             // An underflow (1e-400) is out of range too; it reads the same either way.
-            out.append(stop == text.data() + end && error == std::errc::result_out_of_range
-                           ? std::string_view("null")
-                           : text.substr(i, end - i));
+            out.append(OutOfRange(text.substr(i, end - i)) ? std::string_view("null")
+                                                           : text.substr(i, end - i));
             i = end;
             continue;
         }
