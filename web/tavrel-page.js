@@ -98,6 +98,17 @@ var tavrelPage = (function () {
     window.tavrel = {
       find: function (text) { return find(text, 0); },
       findNamed: function (name) { return find(name, 1); },
+      textOf: function (name) {
+        var at = withString(module, name, function (p) { return module._tavrel_text_of(p); });
+        if (!at)
+          return null;
+        var end = at;
+        while (module.HEAPU8[end])
+          ++end;
+        var text = new TextDecoder().decode(module.HEAPU8.subarray(at, end));
+        module._free(at);
+        return text;
+      },
       stats: function () { return Object.assign({}, module.tavrelStats); }
     };
   }

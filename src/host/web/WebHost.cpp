@@ -355,4 +355,12 @@ std::optional<std::pair<float, float>> WebHost::FindNamed(const std::string& nam
     return ToCss(*e, 6, e->LayoutRect().H / 2);
 }
 
+std::optional<std::string> WebHost::TextOf(const std::string& name) const
+{
+    auto* label = dynamic_cast<ui::Label*>(content->Panel().Root().Find(name));
+    if (!label || !label->IsLaidOut())
+        return std::nullopt;
+    return label->Text();
+}
+
 } // namespace host::web

@@ -40,6 +40,8 @@ class WebHost {
     // fanned card that the next one leaves uncovered.
     std::optional<std::pair<float, float>> Find(const std::string& text) const;
     std::optional<std::pair<float, float>> FindNamed(const std::string& name) const;
+    // The text of the label named `name`, if one is on screen.
+    std::optional<std::string> TextOf(const std::string& name) const;
 
     // What the host has done, for the page's tests and benchmarks: they count frames and
     // timer wake-ups, never time them.
