@@ -144,9 +144,13 @@ namespace {
 // A renderer of its own, which has kept nothing yet: it draws every frame in full.
 gfx::SceneRenderer& FreshRenderer()
 {
-    auto* fresh = new gfx::SceneRenderer; // kept, like the fixture's
-    fresh->Init();
-    return *fresh;
+    // Kept to the end of the process like the fixture's (deleting a renderer while the
+    // process exits leaks inside the driver), and reachable from here, so the leak check
+    // does not take it for lost.
+    static std::vector<gfx::SceneRenderer*> kept;
+    kept.push_back(new gfx::SceneRenderer);
+    kept.back()->Init();
+    return *kept.back();
 }
 
 } // namespace
