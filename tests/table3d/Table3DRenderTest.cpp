@@ -147,10 +147,11 @@ gfx::SceneRenderer& FreshRenderer()
     // Kept to the end of the process like the fixture's (deleting a renderer while the
     // process exits leaks inside the driver), and reachable from here, so the leak check
     // does not take it for lost.
-    static std::vector<gfx::SceneRenderer*> kept;
-    kept.push_back(new gfx::SceneRenderer);
-    kept.back()->Init();
-    return *kept.back();
+    // (The list itself is never destroyed: the check runs after static destructors.)
+    static auto* kept = new std::vector<gfx::SceneRenderer*>;
+    kept->push_back(new gfx::SceneRenderer);
+    kept->back()->Init();
+    return *kept->back();
 }
 
 } // namespace
