@@ -9,6 +9,7 @@
 // Wayland) the wait blocks and what is counted is the game's.
 #include "app/App.h"
 #include "art/CardTex.h"
+#include "art/Sfx.h"
 #include "base/Clock.h"
 #include "base/Prefs.h"
 #include "game/TavrelGame.h"
@@ -95,14 +96,14 @@ class Counted final : public host::Content {
     {
         host::Host host(options, clock);
         table3d::UseGlTextures();
-        screens::Choices choices;
-        choices.TableSeed = 1;
-        app::App shown(host.Font(), clock, screens::Makers(choices));
+        app::App shown(host.Font(), clock, screens::Registry({}, 1));
         shown.Start();
         if (scene == Scene::Table)
             shown.ShowTable();
         else
             shown.ShowMenu();
+        // The tap of the button that led there: the sound device opens, and must rest again.
+        art::Sfx::Play(art::Snd::Tap);
         Counted content(shown, shared, scene);
         if (auto problem = host.Run(content)) {
             std::fprintf(stderr, "rest_bench: %s\n", problem->c_str());
@@ -114,8 +115,8 @@ class Counted final : public host::Content {
 }
 
 struct Counters {
-    double CpuSeconds = 0;    // user and system time of every thread, ended ones included
-    long Voluntary = 0;       // context switches of the threads alive now
+    double CpuSeconds = 0; // user and system time of every thread, ended ones included
+    long Voluntary = 0;    // context switches of the threads alive now
     long Involuntary = 0;
     int Threads = 0;
 };
@@ -159,8 +160,8 @@ Counters Read(pid_t pid)
 
 int Measure(Scene scene, double seconds)
 {
-    auto* shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
-                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    auto* shared = static_cast<Shared*>(
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) {
         std::perror("rest_bench");
         return 1;
@@ -170,7 +171,8 @@ int Measure(Scene scene, double seconds)
     pid_t pid = fork();
     if (pid == 0)
         RunChild(scene, *shared);
-    const char* name = scene == Scene::Table ? "table waiting for the person" : "menu";
+    const char* name =
+        scene == Scene::Table ? "table waiting for the person" : "menu, a second after a sound";
     for (int i = 0; i < 600 && !shared->AtRest; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     int status = 0;
@@ -180,7 +182,7 @@ int Measure(Scene scene, double seconds)
         waitpid(pid, &status, 0);
         return 1;
     }
-    // The last flights and transitions settle first.
+    // The last flights and transitions settle first, and the sound device has a second to rest.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Counters before = Read(pid);
     long framesBefore = shared->Frames;

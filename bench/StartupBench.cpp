@@ -4,6 +4,7 @@
 // SDL's offscreen one when it names none.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +20,14 @@ extern char** environ;
 
 namespace {
 
-// Runs the program to its end and gives its wall time in milliseconds, or -1 if it failed.
-double TimeRun(std::vector<std::string> args)
+struct Timing {
+    double WallMs = -1; // -1: the run failed
+    double CpuMs = 0;   // user and system time of all its threads, which a busy machine
+                        // disturbs less than the wall time
+};
+
+// Runs the program to its end and times it.
+Timing TimeRun(std::vector<std::string> args)
 {
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -34,11 +41,14 @@ double TimeRun(std::vector<std::string> args)
     int status = 0;
     bool started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&quiet);
-    if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+    rusage usage{};
+    if (!started || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+        return {};
+    auto ms = [](const timeval& t) { return 1000.0 * t.tv_sec + t.tv_usec / 1000.0; };
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double Median(std::vector<double> v)
@@ -67,31 +77,38 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string prefsFile = folder + "/prefs.json";
-    std::vector<std::string> game = {TAVREL_GAME, "--frames", "1", "--prefs", prefsFile};
+    // The floor's window size: the first window on a desktop is larger, and a frame's cost
+    // grows with its pixels.
+    std::vector<std::string> game = {TAVREL_GAME, "--frames", "1",      "--size",
+                                     "390x844",   "--prefs",  prefsFile};
     std::vector<std::string> floor = {TAVREL_GL_FLOOR};
 
     // One run of each first, so both start from warm file caches.
     TimeRun(game);
     TimeRun(floor);
-    std::vector<double> gameMs, floorMs;
+    std::vector<double> gameMs, floorMs, gameCpu, floorCpu;
     for (int i = 0; i < runs; ++i) {
-        double g = TimeRun(game), f = TimeRun(floor);
-        if (g < 0 || f < 0) {
+        Timing g = TimeRun(game), f = TimeRun(floor);
+        if (g.WallMs < 0 || f.WallMs < 0) {
             std::fprintf(stderr, "startup_bench: %s failed\n",
-                         g < 0 ? "tavrel --frames 1" : "gl-floor");
+                         g.WallMs < 0 ? "tavrel --frames 1 --size 390x844" : "gl-floor");
             return 1;
         }
-        gameMs.push_back(g);
-        floorMs.push_back(f);
+        gameMs.push_back(g.WallMs);
+        floorMs.push_back(f.WallMs);
+        gameCpu.push_back(g.CpuMs);
+        floorCpu.push_back(f.CpuMs);
     }
     std::remove(prefsFile.c_str());
     rmdir(folder.c_str());
     double g = Median(gameMs), f = Median(floorMs);
+    double gc = Median(gameCpu), fc = Median(floorCpu);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     std::printf("start-up to the first presented frame (%s), median of %d interleaved pairs:\n",
                 driver, runs);
-    std::printf("  tavrel --frames 1  %8.1f ms\n", g);
-    std::printf("  gl-floor           %8.1f ms\n", f);
-    std::printf("  ratio              %8.2f   (budget 1.10)\n", g / f);
+    std::printf("  %-34s %8s %10s\n", "", "wall", "CPU");
+    std::printf("  %-34s %6.1f ms %7.1f ms\n", "tavrel --frames 1 --size 390x844", g, gc);
+    std::printf("  %-34s %6.1f ms %7.1f ms\n", "gl-floor (390x844)", f, fc);
+    std::printf("  %-34s %8.2f %10.2f    (budget 1.10, wall)\n", "ratio", g / f, gc / fc);
     return 0;
 }

@@ -1,12 +1,15 @@
-// What a frame of the full 3D table costs the main thread: the table's update, and the
-// renderer's CPU work (walking the scene, batching, uploading instances, issuing draws).
-// The software rasteriser's own work is waited for outside the timed part.
+// What a frame of the full 3D table costs at the phone's size (390 x 844) on software GL: a
+// frame in which a card flies (the shadow map and the lit table drawn again), a frame in
+// which only the turn marker pulses (the kept picture copied, the marker drawn over it), both
+// as CPU time of every thread of the process (the rasteriser's included, each frame finished);
+// and the main thread's own share of a frame, apart from the driver.
 #include "Scenarios.h"
 
 #include "GlTestContext.h"
 
 #include "base/Device.h"
 #include "base/Prefs.h"
+#include "gfx/SceneImage.h"
 #include "gfx/SceneRenderer.h"
 #include "table3d/GlTextures.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 using namespace table3d;
 
-constexpr int W = 1080, H = 2340;
+constexpr int W = 390, H = 844;
 
 struct FullTable {
     FullTable()
@@ -26,10 +29,12 @@ struct FullTable {
         base::Device().ScreenHeight = H;
         testgl::EnsureContext();
         UseGlTextures();
-        renderer.Init();
-        table = Table3D::Create(scene, clock);
+        table = Table3D::Create(clock);
         scenarios::Stage(*table, clock, scenarios::Scenario::Full);
         target = gfx::Framebuffer(W, H);
+        target.Bind();
+        table->Draw(W, H);
+        glFinish();
     }
     // A new entry in flight on top of the full pile, as mid-match.
     void Launch()
@@ -41,78 +46,99 @@ struct FullTable {
     }
 
     base::MemoryPrefs prefs;
-    gfx::Scene scene;
     base::ManualClock clock;
-    gfx::SceneRenderer renderer;
     std::unique_ptr<Table3D> table;
     gfx::Framebuffer target;
 };
 
 FullTable& Table()
 {
-    static FullTable full;
-    return full;
+    static FullTable* full = new FullTable; // kept to the end, like the context
+    return *full;
 }
 
 // The next frame's time, with a card in flight as mid-match.
-void NextFrame(FullTable& t)
+void NextFlightFrame(FullTable& t)
 {
     if (t.table->Flights().empty())
         t.Launch();
     t.clock.Advance(16);
 }
 
-void CountDraws(benchmark::State& state, const gfx::SceneRenderer& renderer)
+void Count(benchmark::State& state, const FullTable& t)
 {
-    state.counters["draw_calls"] = renderer.LastStats().DrawCalls;
-    state.counters["shadow_draw_calls"] = renderer.LastStats().ShadowDrawCalls;
-    state.counters["meshes"] = renderer.LastStats().Instances;
+    const gfx::SceneRenderer::Stats& stats = t.table->Renderer()->LastStats();
+    state.counters["draw_calls"] = stats.IssuedDrawCalls;
+    state.counters["shadow_drawn"] = stats.ShadowRedrawn;
+    state.counters["table_drawn"] = stats.SceneRedrawn;
+    constexpr double MiB = 1024.0 * 1024.0;
+    state.counters["shadow_and_kept_MiB"] =
+        static_cast<double>(t.table->Renderer()->BufferBytes()) / MiB;
+    state.counters["card_arrays_MiB"] = static_cast<double>(gfx::SceneImage::ArrayBytes()) / MiB;
 }
 
-// Our part of a frame, the budget's figure: the update with a card in flight and the marker
-// pulsing, then the renderer's walk, shadow fit, sorting and batching (no GL).
-void FullTableFrameCpu(benchmark::State& state)
-{
-    FullTable& t = Table();
-    for (auto _ : state) {
-        NextFrame(t);
-        t.table->Update();
-        t.renderer.Prepare(t.scene, W, H);
-    }
-    CountDraws(state, t.renderer);
-}
-BENCHMARK(FullTableFrameCpu)->Unit(benchmark::kMicrosecond);
-
-// The whole frame as the main thread issues it: the same, plus uploading the instances and
-// issuing the draws to the driver (whose software rasteriser then works on other threads;
-// the previous frame is finished outside the timed part).
-void FullTableFrame(benchmark::State& state)
+// A frame with a card in flight: the update, the shadow map, the lit table (multisampled, as
+// the game draws it), the marker; every thread's CPU time until the frame is finished.
+void TableFrame(benchmark::State& state)
 {
     FullTable& t = Table();
     t.target.Bind();
     for (auto _ : state) {
-        state.PauseTiming();
-        NextFrame(t);
-        glFinish();
-        state.ResumeTiming();
+        NextFlightFrame(t);
         t.table->Update();
-        t.renderer.Draw(t.scene, W, H);
+        t.table->Draw(W, H);
+        glFinish();
     }
-    glFinish();
-    CountDraws(state, t.renderer);
+    Count(state, t);
 }
-BENCHMARK(FullTableFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A frame of the table waiting for the person: only the marker's pulse changes.
+void PulseFrame(benchmark::State& state)
+{
+    FullTable& t = Table();
+    t.target.Bind();
+    t.table->Sync(scenarios::FullPile(), false);
+    t.clock.Advance(1000); // any flight has landed
+    t.table->Update();
+    t.table->SetTurn(0);
+    t.table->Draw(W, H);
+    for (auto _ : state) {
+        t.clock.Advance(16);
+        t.table->Update();
+        t.table->Draw(W, H);
+        glFinish();
+    }
+    Count(state, t);
+}
+BENCHMARK(PulseFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Our part of a frame on the main thread: the update with a card in flight and the marker
+// pulsing, then the renderer's walk, shadow fit, sorting, batching and keys (no GL).
+void TableFrameOwnCpu(benchmark::State& state)
+{
+    FullTable& t = Table();
+    gfx::SceneRenderer renderer; // Prepare needs no GL
+    for (auto _ : state) {
+        NextFlightFrame(t);
+        t.table->Update();
+        renderer.Prepare(t.table->Scene(), W, H);
+    }
+    state.counters["draw_calls"] = renderer.LastStats().DrawCalls;
+    state.counters["meshes"] = renderer.LastStats().Instances;
+}
+BENCHMARK(TableFrameOwnCpu)->Unit(benchmark::kMicrosecond);
 
 // The update alone: the size check, the pulse and one flight.
-void FullTableUpdate(benchmark::State& state)
+void TableUpdate(benchmark::State& state)
 {
     FullTable& t = Table();
     for (auto _ : state) {
-        NextFrame(t);
+        NextFlightFrame(t);
         t.table->Update();
     }
 }
-BENCHMARK(FullTableUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableUpdate)->Unit(benchmark::kMicrosecond);
 
 // Syncing a pile entry into play: its cards are made, their faces already painted.
 void SyncNewEntry(benchmark::State& state)

@@ -1,10 +1,17 @@
 // The UI engine's frame step on a busy screen: about 300 elements shaped like the table
 // screen (badges, a fanned hand of 14 cards, status lines, buttons) under an end panel with
-// a long scoreboard.
+// a long scoreboard; and, where the tests' off-screen context is built, the same screen
+// painted on software GL.
 #include "base/Clock.h"
 #include "font/FreeTypeFont.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
+
+#ifdef TAVREL_UI_BENCH_GL
+#include "GlTestContext.h"
+#include "gfx/Framebuffer.h"
+#include "gfx/UiPainter.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -221,5 +228,35 @@ void Paint(benchmark::State& state)
         benchmark::DoNotOptimize(screen.panel.Paint());
 }
 BENCHMARK(Paint)->Unit(benchmark::kMicrosecond);
+
+#ifdef TAVREL_UI_BENCH_GL
+// A frame of the UI alone as the game presents it on software GL at the default window: the
+// step, the draw list and the painter, finished, as CPU time of every thread of the process
+// (the rasteriser's threads do most of the work).
+void PaintedFrame(benchmark::State& state)
+{
+    testgl::EnsureContext();
+    static gfx::UiPainter* painter = [] {
+        auto* p = new gfx::UiPainter; // kept, like the context
+        p->Init(testgl::Font());
+        return p;
+    }();
+    BusyScreen screen(testgl::Font());
+    screen.panel.SetScreenSize(390, 844);
+    screen.panel.Step();
+    gfx::Framebuffer target(390, 844);
+    target.Bind();
+    for (auto _ : state) {
+        screen.clock.Advance(16);
+        screen.panel.Step();
+        glClear(GL_COLOR_BUFFER_BIT);
+        painter->Draw(screen.panel.Paint());
+        glFinish();
+    }
+    state.counters["draw_calls"] = painter->LastStats().DrawCalls;
+    state.counters["quads"] = painter->LastStats().Instances;
+}
+BENCHMARK(PaintedFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+#endif
 
 } // namespace

@@ -38,28 +38,19 @@ host::HostOptions HostOptionsFor(const host::Options& options)
     } else if (options.Size) {
         setup.Window.Size = *options.Size;
     }
+    // The player's window reopens where and as they left it.
+    setup.Window.Remember = !offscreen;
     return setup;
 }
 
 // Moves a picture run from the intro to the screen the command line names.
 void ShowChosenScreen(app::App& shown, const host::Options& options)
 {
-    const std::string screen = options.Screen.value_or("intro");
-    if (screen == "lang1")
-        shown.ShowLanguage(true);
-    else if (screen == "lang")
-        shown.ShowLanguage(false);
-    else if (screen == "settings")
-        shown.ShowSettings();
-    else if (screen == "menu" || screen == "menu-rules")
-        shown.ShowMenu();
-    else if (screen.rfind("shop", 0) == 0)
-        shown.ShowShop();
-    else if (screen == "table") {
-        shown.ShowTable();
-        if (auto* table = dynamic_cast<screens::TableScreen*>(shown.Table()))
-            table->AdvanceMoves(options.Moves);
-    }
+    if (!options.Screen || options.Screen->Id == app::ScreenId::Intro)
+        return;
+    shown.Show(options.Screen->Id);
+    if (auto* table = dynamic_cast<screens::TableScreen*>(shown.Table()))
+        table->AdvanceMoves(options.Moves);
 }
 
 int Run(const host::Options& options)
@@ -75,7 +66,7 @@ int Run(const host::Options& options)
     // The language as if stored by an earlier run, without marking it chosen, so the
     // first-run language screen still shows no highlight.
     if (options.Lang)
-        prefs->SetInt("lang", *options.Lang);
+        prefs->SetInt("lang", static_cast<int>(*options.Lang));
 
     // Pictures run on simulated time, so --after means the same on any machine.
     base::RealClock realClock;
@@ -87,13 +78,9 @@ int Run(const host::Options& options)
     table3d::UseGlTextures();
     std::optional<std::string> problem;
     {
-        screens::Choices choices;
-        choices.RulesOpen = options.Screen == "menu-rules";
-        if (options.Screen && options.Screen->rfind("shop-", 0) == 0)
-            choices.ShopTab = options.Screen->back() - '0';
-        choices.TableSeed = options.Seed;
-
-        app::App shown(host.Font(), clock, screens::Makers(choices));
+        app::App shown(
+            host.Font(), clock,
+            screens::Registry(options.Screen.value_or(screens::StartScreen{}), options.Seed));
         shown.Start();
         if (picture)
             ShowChosenScreen(shown, options);

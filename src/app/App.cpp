@@ -17,8 +17,8 @@ namespace {
 App* instance = nullptr;
 }
 
-App::App(const ui::Font& font, const base::Clock& clock, ScreenMakers screenMakers)
-    : panel(font, clock), makers(std::move(screenMakers))
+App::App(const ui::Font& font, const base::Clock& clock, ScreenRegistry screens)
+    : panel(font, clock), registry(std::move(screens))
 {
     if (instance)
         throw std::logic_error("the app is already running");
@@ -31,7 +31,7 @@ App::App(const ui::Font& font, const base::Clock& clock, ScreenMakers screenMake
 
 App::~App()
 {
-    DisposeTable();
+    Retire();
     if (instance == this)
         instance = nullptr;
 }
@@ -146,7 +146,9 @@ void App::Start()
 
 void App::Step()
 {
-    retiredTables.clear();
+    retired.clear();
+    if (!frame)
+        return; // not started
     if (Landscape() != landscape) {
         landscape = Landscape();
         ApplyPanel();
@@ -158,106 +160,79 @@ void App::Step()
     if (panel.Match() != MatchValue())
         ApplyPanel();
     ApplyFrame(); // a new safe area changes the side paddings within an orientation too
-    if (table)
-        table->Step();
-    if (!backPressed)
-        return;
-    backPressed = false;
-    if (current == "lang")
-        ShowSettings();
-    else if (current == "menu")
-        wantsQuit = true;
-    else if (current == "settings" || current == "shop" || current == "table")
-        ShowMenu();
-    // "intro" and "lang1" ignore the back key.
+    screen->Step();
+    if (backPressed) {
+        backPressed = false;
+        screen->Back();
+    }
 }
 
 void App::Rebuild()
 {
-    if (current == "intro")
-        return; // the intro keeps running as it was built
-    if (current == "lang1")
-        ShowLanguage(true);
-    else if (current == "lang")
-        ShowLanguage(false);
-    else if (current == "settings")
-        ShowSettings();
-    else if (current == "shop")
-        ShowShop();
-    else if (current == "table" && table) {
-        SetOpaque(false);
-        ClearFrame();
-        frame->Add(table->Build());
-        table->Resume();
-    } else
-        ShowMenu();
+    if (screen->RebuildsOnTurn())
+        BuildPage(true);
 }
 
 // ---- navigation --------------------------------------------------------------------------
 
+void App::Show(ScreenId id)
+{
+    Retire();
+    // Another screen starts the keyboard focus on its first element; the same screen shown
+    // again after an action keeps it where it was.
+    if (id != current)
+        panel.RestartKeyFocus();
+    current = id;
+    screen = registry.Make(id);
+    BuildPage(false);
+}
+
 void App::ShowIntro()
 {
-    current = "intro";
-    Swap(makers.Intro([this] { ShowLanguage(true); }));
+    Show(ScreenId::Intro);
 }
-
 void App::ShowLanguage(bool first)
 {
-    current = first ? "lang1" : "lang";
-    Swap(makers.Language(first));
+    Show(first ? ScreenId::FirstLanguage : ScreenId::Language);
 }
-
 void App::ShowSettings()
 {
-    current = "settings";
-    Swap(makers.Settings());
+    Show(ScreenId::Settings);
 }
-
 void App::ShowMenu()
 {
-    current = "menu";
-    Swap(makers.Menu());
+    Show(ScreenId::Menu);
 }
-
 void App::ShowShop()
 {
-    current = "shop";
-    Swap(makers.Shop());
+    Show(ScreenId::Shop);
 }
-
 void App::ShowTable()
 {
-    current = "table";
-    DisposeTable(); // "Play again" replaces the running match
-    SetOpaque(false);
-    ClearFrame();
-    table = makers.Table();
-    frame->Add(table->Build());
-    table->Begin();
+    Show(ScreenId::Table);
 }
 
-void App::Swap(std::unique_ptr<ui::Element> v)
+void App::BuildPage(bool rebuilt)
 {
-    DisposeTable();
-    SetOpaque(true);
+    SetOpaque(!screen->ShowsScene());
     ClearFrame();
-    frame->Add(std::move(v));
+    page = &frame->Add(screen->Build());
+    screen->Shown(rebuilt);
 }
 
 void App::ClearFrame()
 {
     frame->Clear(); // the previous screen and any toast still showing
     shownToast = nullptr;
+    page = nullptr;
 }
 
-void App::DisposeTable()
+void App::Retire()
 {
-    if (!table)
+    if (!screen)
         return;
-    table->Dispose();
-    // The screen may be the one whose click handler is running right now ("Play again",
-    // "Menu"): its object goes at the next frame step, when no handler of it can run.
-    retiredTables.push_back(std::move(table));
+    screen->Dispose();
+    retired.push_back(std::move(screen));
 }
 
 void App::SetOpaque(bool o)
@@ -278,7 +253,7 @@ void App::Toast(const std::string& msg)
     s.Right = 24.0f;
     s.Bottom = Landscape() ? 20.0f : 100.0f;
     toast->SetHitTestable(false);
-    auto label = UI::Text(msg, 14, UI::Cream, false);
+    auto label = UI::Text(msg, 14, UI::Cream, UI::Weight::Normal);
     label->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     toast->Add(std::move(label));
     // Toasts do not queue: two drawn at one place would mix their texts, so the newest

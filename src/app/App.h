@@ -2,6 +2,7 @@
 // the back key, toasts and the points balance.
 #pragma once
 
+#include "app/Screen.h"
 #include "base/Clock.h"
 #include "ui/Element.h"
 #include "ui/Font.h"
@@ -14,38 +15,6 @@
 
 namespace app {
 
-// The table screen as the shell sees it: the one screen whose object outlives a rebuild,
-// because it holds the running match.
-class LiveTable {
-public:
-    virtual ~LiveTable() = default;
-    // Builds the screen's elements; called again after every turn of the device.
-    virtual std::unique_ptr<ui::Element> Build() = 0;
-    // Starts a new match (after the first Build).
-    virtual void Begin() = 0;
-    // Continues the running match after a rebuild.
-    virtual void Resume() = 0;
-    // Stops the screen: nothing it scheduled runs any more, its 3D view goes.
-    virtual void Dispose() = 0;
-    // Once a frame (the 3D table's step).
-    virtual void Step() {}
-    // Whether the 3D view is moving (a card in flight, the marker's pulse).
-    virtual bool Animating() const { return false; }
-    // Draws the 3D view into the bound framebuffer, before the UI is drawn over it.
-    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
-};
-
-// How the shell makes each screen. The screens sit above the shell and register these at
-// start-up, so the shell never names a screen class.
-struct ScreenMakers {
-    std::function<std::unique_ptr<ui::Element>(std::function<void()> onDone)> Intro;
-    std::function<std::unique_ptr<ui::Element>(bool first)> Language;
-    std::function<std::unique_ptr<ui::Element>()> Settings;
-    std::function<std::unique_ptr<ui::Element>()> Menu;
-    std::function<std::unique_ptr<ui::Element>()> Shop;
-    std::function<std::unique_ptr<LiveTable>()> Table;
-};
-
 // The game's one long-lived component. Owns the UI panel; shows exactly one screen at a
 // time in its layout frame.
 class App {
@@ -54,8 +23,9 @@ public:
     static constexpr double ToastMs = 2400;
 
     // Sets up the shell (languages, sounds, panel scaling) and makes it App::I(). Screens
-    // show once Start runs. The clock and font must outlive the app.
-    App(const ui::Font& font, const base::Clock& clock, ScreenMakers makers);
+    // show once Start runs, each made by its maker in `screens`. The clock and font must
+    // outlive the app.
+    App(const ui::Font& font, const base::Clock& clock, ScreenRegistry screens);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -66,22 +36,32 @@ public:
 
     // The start step: builds the root and the frame and shows the intro.
     void Start();
-    // The per-frame step: orientation, the panel's match value, the back key.
+    // The per-frame step: orientation, the panel's match value, the screen's own step, the
+    // back key.
     void Step();
-    // The back key went down; acted on in the next step.
+    // The back key went down; the screen on show hears it in the next step, unless that
+    // step turns the device.
     void Back() { backPressed = true; }
-    // True once the back key on the menu asked to quit.
+    // Asks to end the app (the back key on the menu).
+    void Quit() { wantsQuit = true; }
     bool WantsQuit() const { return wantsQuit; }
 
     ui::Panel& Panel() { return panel; }
     ui::Element& Root() { return panel.Root(); }
     ui::Element& Frame() { return *frame; }
-    const std::string& Current() const { return current; }
-    LiveTable* Table() const { return table.get(); }
+    // The screen on show (the menu until Start shows the intro).
+    ScreenId Current() const { return current; }
+    // The object of the screen on show, or null before Start.
+    Screen* Showing() const { return screen.get(); }
+    // The element the screen on show built last, or null before Start.
+    const ui::Element* Page() const { return page; }
+    // The table screen while the table is on show, else null.
+    Screen* Table() const { return current == ScreenId::Table ? screen.get() : nullptr; }
     // True while the backgrounds are opaque (every screen but the table).
     bool Opaque() const { return opaque; }
 
-    // Navigation.
+    // Navigation: a fresh object of the screen replaces the one on show (and any toast).
+    void Show(ScreenId id);
     void ShowIntro();
     void ShowLanguage(bool first);
     void ShowSettings();
@@ -116,18 +96,21 @@ private:
     void ApplyPanel();
     void ApplyFrame();
     void Rebuild();
-    void Swap(std::unique_ptr<ui::Element> v);
+    void BuildPage(bool rebuilt);
     void SetOpaque(bool o);
     void ClearFrame();
-    void DisposeTable();
+    void Retire();
 
     ui::Panel panel;
-    ScreenMakers makers;
+    ScreenRegistry registry;
     ui::Element* frame = nullptr;
     ui::Element* shownToast = nullptr; // in the frame, or null
-    std::unique_ptr<LiveTable> table;
-    std::vector<std::unique_ptr<LiveTable>> retiredTables;
-    std::string current = "menu";
+    ui::Element* page = nullptr;       // in the frame, or null
+    std::unique_ptr<Screen> screen;
+    // Screens replaced during this frame: one of them may be running the click handler or
+    // scheduled action that replaced it, so each goes at the next frame step.
+    std::vector<std::unique_ptr<Screen>> retired;
+    ScreenId current = ScreenId::Menu;
     bool landscape = false;
     bool opaque = true;
     bool backPressed = false;

@@ -38,9 +38,9 @@ void AddIndex(ui::Element& card, std::string_view rank, std::string_view suit, C
         s.Left = f * 4;
         s.Top = f * 2;
     }
-    index->Add(Text(rank, Sized(f * 18, 8), ink, true));
+    index->Add(Text(rank, Sized(f * 18, 8), ink, Weight::Bold));
     if (!suit.empty())
-        index->Add(Text(suit, Sized(f * 13, 7), ink, true));
+        index->Add(Text(suit, Sized(f * 13, 7), ink, Weight::Bold));
     card.Add(std::move(index));
 }
 
@@ -78,13 +78,13 @@ ElementPtr Box(float w, float h, Color bg, float radius)
     return e;
 }
 
-std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, bool bold)
+std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, Weight weight)
 {
     auto label = std::make_unique<ui::Label>(std::string(t));
     ui::Style& s = label->Style();
     s.FontSize = size;
     s.TextColor = c;
-    s.Bold = bold;
+    s.Bold = weight == Weight::Bold;
     s.TextAlign = ui::TextAnchor::MiddleCenter;
     s.SetMargin(0.0f);
     s.SetPadding(0.0f);
@@ -129,17 +129,17 @@ void Rot(ui::Element& e, float deg) { e.Style().Rotate = deg; }
 
 // ---- composite widgets ----
 
-ElementPtr Btn(std::string_view text, float h, std::string_view kind, Action click)
+ElementPtr Btn(std::string_view text, float h, ButtonKind kind, Action click)
 {
     Color bg = Shade, fg = Cream;
     std::optional<Color> edge = White(0.35f);
     float gloss = 0.06f;
-    if (kind == "primary") {
+    if (kind == ButtonKind::Primary) {
         bg = Gold;
         fg = Felt;
         edge.reset();
         gloss = 0.22f;
-    } else if (kind == "outline") {
+    } else if (kind == ButtonKind::Outline) {
         fg = GoldLight;
         edge = Gold;
     }
@@ -155,7 +155,7 @@ ElementPtr Btn(std::string_view text, float h, std::string_view kind, Action cli
     shine->Style().Left = shine->Style().Right = shine->Style().Top = 0.0f;
     shine->SetHitTestable(false);
     body->Add(std::move(shine));
-    body->Add(Text(text, 17, fg, true));
+    body->Add(Text(text, 17, fg, Weight::Bold));
     if (click)
         body->OnClick(std::move(click));
     return body;
@@ -172,7 +172,7 @@ ElementPtr Chip(std::string_view text, bool active, Action click, float h)
     s.Padding.Left = 14.0f;
     s.Padding.Right = 14.0f;
     s.Margin.Right = 8.0f;
-    body->Add(Text(text, 13, active ? Felt : Cream, true));
+    body->Add(Text(text, 13, active ? Felt : Cream, Weight::Bold));
     if (click)
         body->OnClick(Tapping(std::move(click)));
     return body;
@@ -190,11 +190,11 @@ ElementPtr BackBar(std::string_view title, Action back, ElementPtr right)
     button->SetName("back");
     Center(*button);
     Border(*button, 1, White(0.3f));
-    button->Add(Text("<", 22, Cream, true));
+    button->Add(Text("<", 22, Cream, Weight::Bold));
     if (back)
         button->OnClick(Tapping(std::move(back)));
     bar->Add(std::move(button));
-    bar->Add(Text(title, App::Landscape() ? 22.0f : 24.0f, GoldLight, true));
+    bar->Add(Text(title, App::Landscape() ? 22.0f : 24.0f, GoldLight, Weight::Bold));
     if (right) {
         bar->Add(std::move(right));
     } else {
@@ -217,12 +217,12 @@ ElementPtr PointsPill(Action click)
     Border(*pill, 1, Gold);
     s.Padding.Left = 14.0f;
     s.Padding.Right = 5.0f;
-    pill->Add(Text(GroupDigits(App::I().Points()), 15, GoldLight, true));
+    pill->Add(Text(GroupDigits(App::I().Points()), 15, GoldLight, Weight::Bold));
     const float disc = d - 12;
     ElementPtr plus = Box(disc, disc, Gold, disc / 2);
     Center(*plus);
     plus->Style().Margin.Left = 8.0f;
-    plus->Add(Text("+", 20, Felt, true));
+    plus->Add(Text("+", 20, Felt, Weight::Bold));
     pill->Add(std::move(plus));
     if (click)
         pill->OnClick(Tapping(std::move(click)));
@@ -234,7 +234,7 @@ ElementPtr Section(std::string_view title, ElementPtr content)
     auto section = std::make_unique<ui::Element>("section");
     section->Style().AlignSelf = ui::Align::Stretch;
     section->Style().Margin.Top = App::Landscape() ? 8.0f : 18.0f;
-    auto label = Text(title, 12, Muted, true);
+    auto label = Text(title, 12, Muted, Weight::Bold);
     label->Style().TextAlign = ui::TextAnchor::MiddleLeft;
     label->Style().Margin.Bottom = 6.0f;
     section->Add(std::move(label));
@@ -281,7 +281,7 @@ ElementPtr CardEl(game::Card c, float w, float h)
         Rot(*diamond, 45);
         diamond->SetHitTestable(false);
         centre->Add(std::move(diamond));
-        auto word = Text("JOKER", Sized(u * 9, 7), ink, true);
+        auto word = Text("JOKER", Sized(u * 9, 7), ink, Weight::Bold);
         word->Style().Margin.Top = u * 8;
         centre->Add(std::move(word));
     } else if (c.Rank() >= 11 && c.Rank() <= 13) {
@@ -289,10 +289,10 @@ ElementPtr CardEl(game::Card c, float w, float h)
         Border(*ring, std::max(1.0f, u * 1.5f), WithAlpha(ink, 0.7f));
         Center(*ring);
         ring->SetHitTestable(false);
-        ring->Add(Text(c.RankLabel(), Sized(w * 0.32f, 9), ink, true));
+        ring->Add(Text(c.RankLabel(), Sized(w * 0.32f, 9), ink, Weight::Bold));
         centre->Add(std::move(ring));
     } else {
-        centre->Add(Text(c.SuitGlyph(), Sized(w * 0.55f, 10), ink, true));
+        centre->Add(Text(c.SuitGlyph(), Sized(w * 0.55f, 10), ink, Weight::Bold));
     }
     body->Add(std::move(centre));
     return body;

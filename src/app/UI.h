@@ -46,9 +46,12 @@ ElementPtr Row();
 ElementPtr Col();
 // A box; a negative width or height leaves that dimension to the layout. Does not shrink.
 ElementPtr Box(float w, float h, Color bg, float radius);
+// How heavy a label's letters are.
+enum class Weight { Normal, Bold };
+
 // A label: centred text, no margins or paddings, no wrapping, does not shrink, never takes a
 // click from the element under it.
-std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, bool bold);
+std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, Weight weight);
 
 // ---- modifiers ----
 void Radius(ui::Element& e, float r);
@@ -61,9 +64,11 @@ void Rot(ui::Element& e, float deg);
 
 // ---- composite widgets ----
 
-// A button of kind "primary", "outline" or anything else ("plain"). Silent: the action plays
-// its own sound. Without an action it is display-only.
-ElementPtr Btn(std::string_view text, float h, std::string_view kind, Action click);
+// The three looks of a button: gold with dark text, a gold outline, or a shaded plain one.
+enum class ButtonKind { Primary, Outline, Plain };
+
+// A button. Silent: the action plays its own sound. Without an action it is display-only.
+ElementPtr Btn(std::string_view text, float h, ButtonKind kind, Action click);
 // A pill-shaped toggle; a click plays the tap sound, then the action.
 ElementPtr Chip(std::string_view text, bool active, Action click, float h);
 // A top bar: round back button, centred title, and `right` or a spacer balancing the button.

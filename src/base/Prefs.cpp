@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <limits>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,27 +91,29 @@ void MemoryPrefs::SetString(std::string_view key, std::string_view value)
 
 namespace {
 
+// Whether a whole number token overflows a double, as the parser's strtod would find (an
+// underflow such as 1e-400 reads as 0 there, and is left alone).
+bool TooLargeForADouble(std::string_view token)
+{
+#if __cpp_lib_to_chars >= 201611L
+    // The quick answer for most numbers (a standard library without from_chars for doubles,
+    // the browser build's, goes straight to strtod).
+    double ignored = 0;
+    if (std::from_chars(token.data(), token.data() + token.size(), ignored).ec !=
+        std::errc::result_out_of_range)
+        return false;
+#endif
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string whole(token);
+    char* stop = nullptr;
+    const double value = ::strtod_l(whole.c_str(), &stop, plain);
+    return stop == whole.c_str() + whole.size() && std::isinf(value);
+}
+
 // One linear pass ahead of the parser, which then never meets more than MaxDepth levels
 // (so neither do the writer and the destructor, which recurse): the text with every number
 // beyond a double's range (1e400, or 400 digits) replaced by null, which the parser would
 // refuse and take the whole file with it. Nothing when containers nest too deep.
-// Whether `number` is a whole number too large or too small for a double.
-bool OutOfRange(std::string_view number)
-{
-#if __cpp_lib_to_chars >= 201611L
-    double ignored = 0;
-    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), ignored);
-    return stop == number.data() + number.size() && error == std::errc::result_out_of_range;
-#else
-    // A standard library without from_chars for doubles (the browser build's).
-    const std::string copy(number);
-    char* stop = nullptr;
-    errno = 0;
-    std::strtod(copy.c_str(), &stop);
-    return stop == copy.c_str() + copy.size() && errno == ERANGE;
-#endif
-}
-
 std::optional<std::string> Prepare(std::string_view text, int maxDepth)
 {
     std::string out;
@@ -136,9 +141,8 @@ std::optional<std::string> Prepare(std::string_view text, int maxDepth)
             while (end < text.size() && text[end] != '\0' &&
                    std::strchr("0123456789+-.eE", text[end]))
                 ++end;
-            // An underflow (1e-400) is out of range too; it reads the same either way.
-            out.append(OutOfRange(text.substr(i, end - i)) ? std::string_view("null")
-                                                           : text.substr(i, end - i));
+            const std::string_view token = text.substr(i, end - i);
+            out.append(TooLargeForADouble(token) ? std::string_view("null") : token);
             i = end;
             continue;
         }
@@ -364,11 +368,12 @@ class FileStorage final : public PrefsStorage {
         if (::lstat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return "could not be moved aside (it is no longer a regular file)";
         const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
-        fs::path aside;
+        fs::path aside = *target;
+        aside += ".bad-" + stamp;
         std::error_code error;
-        for (int n = 0; n == 0 || (fs::exists(aside, error) && n < 1000); ++n) {
+        for (int n = 1; fs::exists(aside, error) && n < 1000; ++n) {
             aside = *target;
-            aside += ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+            aside += ".bad-" + stamp + "-" + std::to_string(n);
         }
         fs::rename(*target, aside, error);
         if (error)
@@ -387,23 +392,21 @@ class FileStorage final : public PrefsStorage {
         const std::string tooLarge = "is larger than " + std::to_string(limit >> 20) + " MiB";
         if (static_cast<std::uint64_t>(st.st_size) > limit)
             return {Found::Unreadable, {}, tooLarge};
-        // The size may change while it is read: never more than the limit, and one byte.
-        Content got{Found::Text, std::string(limit + 1, '\0'), {}};
-        std::size_t done = 0;
-        while (done < got.Bytes.size()) {
-            const ssize_t n = ::read(fd, got.Bytes.data() + done, got.Bytes.size() - done);
+        // The file may grow while it is read: to the end, but never past the limit.
+        Content got{Found::Text, {}, {}};
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return {Found::Unreadable, {}, "cannot be read (" + Reason(errno) + ")"};
             if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
+                return got;
+            got.Bytes.append(chunk, static_cast<std::size_t>(n));
+            if (got.Bytes.size() > limit)
+                return {Found::Unreadable, {}, tooLarge};
         }
-        if (done > limit)
-            return {Found::Unreadable, {}, tooLarge};
-        got.Bytes.resize(done);
-        return got;
     }
 
     // One game per file. A lock that cannot be had at all (a folder we may not write) is

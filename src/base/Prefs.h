@@ -116,13 +116,13 @@ class StoredPrefs : public MemoryPrefs {
     // Whether saves go anywhere (false after the warning that said they do not).
     bool Saving() const { return storage != nullptr; }
 
-    // The text as a save writes it: one key a line, never larger than MaxBytes. Past that,
-    // values the game has not used this run are left out, then everything it has not set
-    // or read, and `shed` is set.
-    std::string Text(bool& shed) const;
-
   private:
     void Load();
+    // The text as a save writes it: one key a line, and no larger than MaxBytes, so that
+    // the next start reads it. Past that, values no read can answer with (nested ones,
+    // fractions, long texts) are left out unless set this run, then everything this run
+    // has neither set nor read, and `shed` is set.
+    std::string Text(bool& shed) const;
 
     std::unique_ptr<PrefsStorage> storage;
     Warn warn;

@@ -118,16 +118,12 @@ constexpr CardSet RankCounts(CardSet set)
 }
 
 // The ranks that hold at least `n` (1..4) suited cards, as the lowest bit of each rank's
-// four; `counts` comes from RankCounts.
+// four; `counts` comes from RankCounts. A count of at least n plus 8 - n reaches 8, and no
+// sum carries into the next rank.
 constexpr CardSet RanksWithAtLeast(CardSet counts, int n)
 {
     constexpr CardSet low = 0x0001111111111111ull; // the lowest bit of each of the 13 ranks
-    switch (n) {
-    case 1: return (counts | (counts >> 1) | (counts >> 2)) & low;
-    case 2: return ((counts >> 1) | (counts >> 2)) & low;
-    case 3: return ((counts >> 2) | ((counts >> 1) & counts)) & low;
-    default: return (counts >> 2) & low;
-    }
+    return ((counts + static_cast<CardSet>(8 - n) * low) >> 3) & low;
 }
 
 // The whole rank of each rank bit in a RanksWithAtLeast mask.

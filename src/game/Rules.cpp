@@ -7,17 +7,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr CardSet TwosAndJokers = RankMask(15) | RankMask(16) | RankMask(17);
-
-bool Precious(ComboType type, CardSet cards)
-{
-    return type == ComboType::Quad || (cards & TwosAndJokers) != 0;
-}
-
-} // namespace
-
 // ---- plays -------------------------------------------------------------------------------
 
 ComboCards PlayRef::InOrder() const
@@ -42,7 +31,7 @@ bool Combo::IsPrecious() const
     CardSet cards = 0;
     for (Card c : Cards)
         cards |= Bit(c);
-    return Precious(Type, cards);
+    return game::IsPrecious(Type, cards);
 }
 
 std::string Combo::Describe() const

@@ -24,10 +24,7 @@ struct PlayRef {
 
     int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
-    bool IsPrecious() const
-    {
-        return Type == ComboType::Quad || (Cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
-    }
+    bool IsPrecious() const { return game::IsPrecious(Type, Cards); }
     // The cards in the order the play lists them.
     ComboCards InOrder() const;
     std::vector<Card> CardList() const { return InOrder().ToVector(); }
@@ -78,12 +75,16 @@ namespace detail {
 // ace, slot 2 the 2, slots 3..13 the ranks 3..K. Returns a mask of occupied slots.
 inline unsigned StraightSlots(CardSet hand)
 {
-    unsigned slots = 0;
-    for (CardSet ranks = RanksWithAtLeast(RankCounts(hand), 1); ranks; ranks &= ranks - 1) {
-        const int rank = std::countr_zero(ranks) / 4 + 3;
-        slots |= rank == 14 ? (1u << 1) | (1u << 14) : rank == 15 ? 1u << 2 : 1u << rank;
-    }
-    return slots;
+    // Gather the rank bits, four apart, into one bit per rank: rank r at bit r - 3.
+    CardSet v = RanksWithAtLeast(RankCounts(hand), 1);
+    v = (v | (v >> 3)) & 0x0303030303030303ull;
+    v = (v | (v >> 6)) & 0x000F000F000F000Full;
+    v = (v | (v >> 12)) & 0x000000FF000000FFull;
+    v = (v | (v >> 24)) & 0xFFFFull;
+    const auto ranks = static_cast<unsigned>(v);
+    const unsigned ace = (ranks >> 11) & 1;
+    const unsigned two = (ranks >> 12) & 1;
+    return ((ranks & 0x7FFu) << 3) | (ace << 1) | (ace << 14) | (two << 2);
 }
 
 // The lowest card of the value held in a slot.
@@ -127,17 +128,19 @@ void Rules::ForEachPlay(CardSet hand, Visit&& visit)
         }
     }
     // 2. Each joker is a group of its own and only ever a single.
-    for (Card joker : {Card::JokerBW, Card::JokerColor})
-        if (Contains(hand, joker))
-            visit(PlayRef{ComboType::Single, joker.Rank(), Bit(joker), 1, 0});
-    // 3. Straights: every run of five or more occupied slots, by start slot then length.
-    // The run from slot 1 stops before slot 14, which holds the same ace again.
+    if (hand & Bit(Card::JokerBW))
+        visit(PlayRef{ComboType::Single, Card::JokerBW.Rank(), Bit(Card::JokerBW), 1, 0});
+    if (hand & Bit(Card::JokerColor))
+        visit(PlayRef{ComboType::Single, Card::JokerColor.Rank(), Bit(Card::JokerColor), 1, 0});
+    // 3. Straights: every run of five or more occupied slots, by start slot then length,
+    // walked only from the slots that begin five in a row. The run from slot 1 stops before
+    // slot 14, which holds the same ace again.
     const unsigned slots = detail::StraightSlots(hand);
-    for (int start = 1; start + 4 <= 14; ++start) {
+    const unsigned fives = slots & (slots >> 1) & (slots >> 2) & (slots >> 3) & (slots >> 4);
+    for (unsigned starts = fives; starts; starts &= starts - 1) {
+        const int start = std::countr_zero(starts);
         const unsigned from = start == 1 ? (slots & ((1u << 14) - 1)) >> 1 : slots >> start;
         const int length = std::countr_one(from);
-        if (length < 5)
-            continue;
         CardSet run = 0;
         for (int k = 0; k < length; ++k) {
             run |= detail::SlotCard(hand, start + k);

@@ -5,6 +5,7 @@
 #include "state/Settings.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace game {
 
@@ -16,6 +17,17 @@ void SortHand(std::vector<Card>& hand) { std::sort(hand.begin(), hand.end()); }
 
 std::string Refusal(std::string_view sq, std::string_view en) { return std::string(Tr(sq, en)); }
 
+constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
+
+// The seats whose flag is set, seat s as bit s.
+unsigned SeatBits(const std::array<bool, TavrelGame::N>& flags)
+{
+    unsigned bits = 0;
+    for (std::size_t seat = 0; seat < flags.size(); ++seat)
+        bits |= static_cast<unsigned>(flags[seat]) << seat;
+    return bits;
+}
+
 std::string Says(std::string name, std::string_view sq, std::string_view en)
 {
     name += Tr(sq, en);
@@ -24,9 +36,22 @@ std::string Says(std::string name, std::string_view sq, std::string_view en)
 
 } // namespace
 
-TavrelGame::TavrelGame() : rng(Random::FromEntropy()) {}
+TavrelGame::TavrelGame() : TavrelGame(Random::FromEntropy()) {}
 
-TavrelGame::TavrelGame(std::uint64_t seed) : rng(seed) {}
+TavrelGame::TavrelGame(std::uint64_t seed) : TavrelGame(Random(seed)) {}
+
+// Room for everything a match holds at its largest, so that its moves and deals never
+// allocate: hands and the deal's record, the places, the pile and its spare entries.
+TavrelGame::TavrelGame(Random source) : rng(source)
+{
+    for (std::size_t seat = 0; seat < N; ++seat) {
+        Hands[seat].reserve(MaxHand);
+        Dealt[seat].reserve(MaxHand);
+    }
+    Order.reserve(N);
+    Pile.reserve(MaxPile + 1);
+    spare.reserve(MaxPile + 1);
+}
 
 std::string TavrelGame::Name(int seat) const
 {
@@ -84,7 +109,6 @@ void TavrelGame::Deal()
     for (std::size_t seat = 0; seat < N; ++seat) {
         std::vector<Card>& hand = Hands[seat];
         hand.clear();
-        hand.reserve(16);
         for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
             hand.push_back(Lowest(rest));
     }
@@ -292,28 +316,20 @@ bool TavrelGame::HasMove(int seat) const
 
 void TavrelGame::Advance(int from)
 {
-    int inHand = 0;
-    int remaining = -1;
-    for (int seat = 0; seat < N; ++seat)
-        if (!Out[static_cast<std::size_t>(seat)]) {
-            ++inHand;
-            remaining = seat;
-        }
-    if (inHand < 2) {
-        if (inHand == 1) {
+    const unsigned in = ~SeatBits(Out) & AllSeats;
+    if ((in & (in - 1)) == 0) {
+        // At most one seat still holds cards: it takes last place.
+        if (in) {
+            const int remaining = std::countr_zero(in);
             Out[static_cast<std::size_t>(remaining)] = true;
             Order.push_back(remaining);
         }
         EndHand();
         return;
     }
-
-    bool allPassed = true;
-    for (int seat = 0; seat < N; ++seat)
-        if (!Out[static_cast<std::size_t>(seat)] && seat != TableOwner &&
-            !Passed[static_cast<std::size_t>(seat)])
-            allPassed = false;
-    if (allPassed) {
+    const unsigned owner = ValidSeat(TableOwner) ? 1u << TableOwner : 0;
+    if ((in & ~owner & ~SeatBits(Passed)) == 0) {
+        // Everyone still in but the table's owner passed: the table clears.
         Table.reset();
         Passed = {};
         Turn = Out[static_cast<std::size_t>(TableOwner)] ? NextActive(TableOwner, false)
@@ -325,12 +341,14 @@ void TavrelGame::Advance(int from)
 
 int TavrelGame::NextActive(int from, bool skipPassed) const
 {
-    for (int step = 1; step <= N; ++step) {
-        const auto seat = static_cast<std::size_t>((from + step) % N);
-        if (!Out[seat] && (!skipPassed || !Passed[seat]))
-            return static_cast<int>(seat);
-    }
-    return from;
+    unsigned seats = ~SeatBits(Out) & AllSeats;
+    if (skipPassed)
+        seats &= ~SeatBits(Passed);
+    if (!seats || !ValidSeat(from))
+        return from;
+    // Seats twice round, shifted so the seat after `from` comes first and `from` itself last.
+    const unsigned after = (seats | (seats << N)) >> (from + 1);
+    return (from + 1 + std::countr_zero(after)) % N;
 }
 
 void TavrelGame::EndHand()

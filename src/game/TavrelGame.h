@@ -28,13 +28,15 @@ struct Played {
 // The whole state of one match and its turn rules. Pure state: it never waits, draws or
 // plays sounds. Fields are public for reading; only the operations change them. Operations
 // the person can get wrong return nothing on success or the refusal text in the language
-// in force, and a refusal changes nothing. A move allocates nothing: the status texts are
-// put into words when they are read.
+// in force, and a refusal changes nothing. Once its first hand is played a match allocates
+// nothing: it keeps room for its largest state, reuses its pile entries, and puts the status
+// texts into words only when they are read.
 class TavrelGame {
 public:
     static constexpr int N = 4;
     static constexpr std::array<std::string_view, 3> BotNames = {"Arben", "Alkid", "Dritan"};
     static constexpr int MaxPile = 14;
+    static constexpr int MaxHand = 14; // two seats are dealt 14, and the exchange swaps one for one
 
     // A match whose deals draw from the system's entropy.
     TavrelGame();
@@ -97,6 +99,8 @@ public:
     CardSet PlayedCards() const { return played; }
 
 private:
+    explicit TavrelGame(Random source);
+
     // The facts the status line is made from.
     enum class Event : std::uint8_t { None, StartsWith3S, LeadsHand, Played, Passed, Won, HandOver };
 

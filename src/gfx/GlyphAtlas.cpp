@@ -16,6 +16,22 @@ std::uint64_t Key(ui::FontFace face, char32_t cp, int pixelSize)
            (static_cast<std::uint64_t>(face == ui::FontFace::Bold) << 37);
 }
 
+// FNV-1a over what makes two masks draw alike.
+std::uint64_t ContentHash(const ui::GlyphBitmap& bitmap, int pixelSize)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (int v : {bitmap.Width, bitmap.Height, bitmap.Left, bitmap.Top, pixelSize})
+        for (int shift = 0; shift < 32; shift += 8)
+            mix((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+    for (std::uint8_t c : bitmap.Coverage)
+        mix(c);
+    return h;
+}
+
 } // namespace
 
 GlyphAtlas::GlyphAtlas(const ui::Font& f, int startSize, int largest)
@@ -30,13 +46,41 @@ std::optional<AtlasGlyph> GlyphAtlas::Find(ui::FontFace face, char32_t cp, int p
     if (auto it = glyphs.find(key); it != glyphs.end())
         return it->second;
     ui::GlyphBitmap bitmap = font.Rasterize(face, cp, pixelSize);
-    std::optional<AtlasGlyph> placed = Pack(bitmap);
-    while (!placed && Grow())
+    const std::uint64_t hash = ContentHash(bitmap, pixelSize);
+    std::optional<AtlasGlyph> placed = SameMask(hash, bitmap);
+    if (!placed) {
         placed = Pack(bitmap);
-    if (!placed)
-        return std::nullopt;
+        while (!placed && Grow())
+            placed = Pack(bitmap);
+        if (!placed)
+            return std::nullopt;
+        if (placed->Width > 0 && placed->Height > 0) {
+            byContent.emplace(hash, *placed);
+            ++masks;
+        }
+    }
     glyphs.emplace(key, *placed);
     return placed;
+}
+
+std::optional<AtlasGlyph> GlyphAtlas::SameMask(std::uint64_t hash,
+                                               const ui::GlyphBitmap& bitmap) const
+{
+    auto [from, to] = byContent.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        const AtlasGlyph& g = it->second;
+        if (g.Width != bitmap.Width || g.Height != bitmap.Height || g.Left != bitmap.Left ||
+            g.Top != bitmap.Top)
+            continue;
+        bool same = true;
+        for (int row = 0; row < g.Height && same; ++row)
+            same = std::memcmp(pixels.data() + static_cast<std::size_t>(g.Y + row) * size + g.X,
+                               bitmap.Coverage.data() + static_cast<std::size_t>(row) * g.Width,
+                               static_cast<std::size_t>(g.Width)) == 0;
+        if (same)
+            return g;
+    }
+    return std::nullopt;
 }
 
 std::optional<AtlasGlyph> GlyphAtlas::Pack(const ui::GlyphBitmap& bitmap)
@@ -118,6 +162,8 @@ void GlyphAtlas::Upload()
 void GlyphAtlas::Clear()
 {
     glyphs.clear();
+    byContent.clear();
+    masks = 0;
     shelves.clear();
     std::fill(pixels.begin(), pixels.end(), 0);
     textureStale = true;

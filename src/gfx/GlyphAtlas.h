@@ -37,12 +37,16 @@ class GlyphAtlas {
     const Texture& Tex() const { return texture; }
     int Size() const { return size; }
     std::size_t GlyphCount() const { return glyphs.size(); }
+    // Masks packed into the texture: glyphs that rasterise alike (every character the font
+    // lacks draws its one missing-glyph box) share one.
+    std::size_t MaskCount() const { return masks; }
 
   private:
     struct Shelf {
         int Y = 0, Height = 0, NextX = 0;
     };
     std::optional<AtlasGlyph> Pack(const ui::GlyphBitmap& bitmap);
+    std::optional<AtlasGlyph> SameMask(std::uint64_t hash, const ui::GlyphBitmap& bitmap) const;
     bool Grow();
 
     const ui::Font& font;
@@ -51,6 +55,9 @@ class GlyphAtlas {
     std::vector<std::uint8_t> pixels; // the CPU copy, size * size
     std::vector<Shelf> shelves;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+    // Packed masks by a hash of their size, placement and coverage, to find a mask again.
+    std::unordered_multimap<std::uint64_t, AtlasGlyph> byContent;
+    std::size_t masks = 0;
     Texture texture;
     int dirtyTop = 0, dirtyBottom = 0; // rows changed since the last upload
     bool textureStale = true;          // the texture must be made anew (first use or growth)

@@ -63,21 +63,17 @@ KeptFrame::~KeptFrame()
 
 void KeptFrame::Release()
 {
-    GLuint framebuffers[] = {resolved, multisampled};
-    for (GLuint f : framebuffers)
-        if (f != 0)
-            glDeleteFramebuffers(1, &f);
+    ReleaseSamples();
+    if (resolved != 0)
+        glDeleteFramebuffers(1, &resolved);
     GLuint textures[] = {colourTexture, depthTexture};
     for (GLuint t : textures)
         if (t != 0)
             glDeleteTextures(1, &t);
-    GLuint renderbuffers[] = {colourSamples, depthSamples};
-    for (GLuint r : renderbuffers)
-        if (r != 0)
-            glDeleteRenderbuffers(1, &r);
-    resolved = multisampled = colourTexture = depthTexture = colourSamples = depthSamples = 0;
-    width = height = samples = 0;
+    resolved = colourTexture = depthTexture = 0;
+    width = height = 0;
     askedSamples = -1;
+    samplesFailed = false;
 }
 
 bool KeptFrame::Resize(int w, int h, int asked)
@@ -94,7 +90,8 @@ bool KeptFrame::Resize(int w, int h, int asked)
     askedSamples = asked;
 
     colourTexture = MakeTexture(GL_RGBA8, w, h);
-    depthTexture = MakeTexture(GL_DEPTH_COMPONENT24, w, h);
+    // 16 bits of depth are enough: the scene's depth range is fitted to what it draws.
+    depthTexture = MakeTexture(GL_DEPTH_COMPONENT16, w, h);
     glGenFramebuffers(1, &resolved);
     glBindFramebuffer(GL_FRAMEBUFFER, resolved);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture, 0);
@@ -104,12 +101,19 @@ bool KeptFrame::Resize(int w, int h, int asked)
         throw GlError("kept scene frame: the framebuffer is incomplete");
     }
 
+    CheckGl("kept scene frame");
+    return true;
+}
+
+void KeptFrame::MakeSamples()
+{
+    KeepBinding keep;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     // Fewer samples where the driver offers fewer; none when even two fail.
-    for (int s = std::min(asked, static_cast<int>(most)); s >= 2; s /= 2) {
-        colourSamples = MakeRenderbuffer(GL_RGBA8, s, w, h);
-        depthSamples = MakeRenderbuffer(GL_DEPTH_COMPONENT24, s, w, h);
+    for (int s = std::min(askedSamples, static_cast<int>(most)); s >= 2; s /= 2) {
+        colourSamples = MakeRenderbuffer(GL_RGBA8, s, width, height);
+        depthSamples = MakeRenderbuffer(GL_DEPTH_COMPONENT16, s, width, height);
         glGenFramebuffers(1, &multisampled);
         glBindFramebuffer(GL_FRAMEBUFFER, multisampled);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
@@ -119,19 +123,31 @@ bool KeptFrame::Resize(int w, int h, int asked)
         if (Complete()) {
             glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &most);
             samples = static_cast<int>(most);
-            break;
+            return;
         }
-        glDeleteFramebuffers(1, &multisampled);
-        glDeleteRenderbuffers(1, &colourSamples);
-        glDeleteRenderbuffers(1, &depthSamples);
-        multisampled = colourSamples = depthSamples = 0;
+        ReleaseSamples();
     }
-    CheckGl("kept scene frame");
-    return true;
+    samplesFailed = true;
 }
 
-void KeptFrame::BindForDrawing() const
+void KeptFrame::ReleaseSamples()
 {
+    if (multisampled != 0)
+        glDeleteFramebuffers(1, &multisampled);
+    GLuint renderbuffers[] = {colourSamples, depthSamples};
+    for (GLuint r : renderbuffers)
+        if (r != 0)
+            glDeleteRenderbuffers(1, &r);
+    multisampled = colourSamples = depthSamples = 0;
+    samples = 0;
+}
+
+void KeptFrame::BindForDrawing(bool wantSamples)
+{
+    if (!wantSamples)
+        ReleaseSamples();
+    else if (multisampled == 0 && askedSamples >= 2 && !samplesFailed)
+        MakeSamples();
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled != 0 ? multisampled : resolved);
     glViewport(0, 0, width, height);
 }
@@ -158,7 +174,7 @@ void KeptFrame::CopyColourTo(GLuint target, int x, int y) const
 std::size_t KeptFrame::Bytes() const
 {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    return pixels * 8 * (1 + static_cast<std::size_t>(samples));
+    return pixels * (4 + 2) * (1 + static_cast<std::size_t>(samples));
 }
 
 } // namespace gfx

@@ -10,8 +10,8 @@ namespace gfx {
 
 // Colour and depth of one viewport, drawn multisampled when asked and then resolved into two
 // single-sampled textures: the colour is copied to the screen every frame, the depth lets
-// what is drawn over it hide behind the kept surfaces. Move-only; GL objects are made on the
-// first Resize.
+// what is drawn over it hide behind the kept surfaces. Not copyable; GL objects are made on
+// the first Resize, the multisampled ones when drawing needs them.
 class KeptFrame {
   public:
     KeptFrame() = default;
@@ -20,12 +20,15 @@ class KeptFrame {
     KeptFrame& operator=(const KeptFrame&) = delete;
 
     // Makes the buffers for this size and sample count (0: none) unless they already are;
-    // false when nothing changed. A multisampled set the driver cannot make falls back to
-    // fewer samples. Throws GlError when even a single-sampled one cannot be made.
+    // false when nothing changed. Where the driver cannot make as many samples it gets fewer,
+    // or none. Throws GlError when the resolved picture cannot be made.
     bool Resize(int width, int height, int samples);
 
-    // Makes the drawing buffers the target, viewport the whole frame.
-    void BindForDrawing() const;
+    // Makes the drawing buffers the target, viewport the whole frame: the multisampled ones
+    // (made if there are none) or the resolved picture itself.
+    void BindForDrawing(bool multisampled);
+    // Lets go of the multisampled buffers (the resolved picture stays).
+    void ReleaseSamples();
     // After drawing: the multisampled buffers resolved into the textures. Leaves the
     // drawing buffers bound for reading.
     void Resolve() const;
@@ -36,17 +39,19 @@ class KeptFrame {
     int Width() const { return width; }
     int Height() const { return height; }
     int Samples() const { return samples; }
-    // Bytes of GL memory the buffers take (as the driver stores them: 4 bytes a depth value).
+    // Bytes of GL memory the buffers take now (colour 4 bytes a sample, depth 2).
     std::size_t Bytes() const;
 
   private:
     void Release();
+    void MakeSamples();
 
     GLuint resolved = 0; // framebuffer of the two textures
     GLuint colourTexture = 0, depthTexture = 0;
     GLuint multisampled = 0; // framebuffer of the two renderbuffers, when samples > 0
     GLuint colourSamples = 0, depthSamples = 0;
     int width = 0, height = 0, samples = 0, askedSamples = -1;
+    bool samplesFailed = false; // the driver could make no multisampled buffers of this size
 };
 
 } // namespace gfx

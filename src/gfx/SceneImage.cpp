@@ -112,6 +112,16 @@ class ArrayPage {
 
     void Give(int layer) { freeLayers.push_back(layer); }
     GLuint Id() const { return id; }
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = 0;
+        for (int w = width, h = height;; w = std::max(w / 2, 1), h = std::max(h / 2, 1)) {
+            bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+            if (!HasMipmaps(options) || (w == 1 && h == 1))
+                break;
+        }
+        return bytes * SceneImage::LayersPerArray;
+    }
 
   private:
     GLuint id = 0;
@@ -156,6 +166,15 @@ SceneImage::Single(int w, int h, std::span<const std::uint8_t> rgba, TextureOpti
 {
     CheckSize(w, h, rgba);
     return std::make_shared<SingleImage>(Texture::FromRgba(w, h, rgba, options));
+}
+
+std::size_t SceneImage::ArrayBytes()
+{
+    std::size_t bytes = 0;
+    for (const auto& weak : Pages())
+        if (auto page = weak.lock())
+            bytes += page->Bytes();
+    return bytes;
 }
 
 std::shared_ptr<const SceneImage>

@@ -40,6 +40,8 @@ class SceneImage {
 
     // Layers an array holds; pictures beyond that start another array (another batch).
     static constexpr int LayersPerArray = 16;
+    // GL memory of the arrays that hold layered pictures now, every layer counted.
+    static std::size_t ArrayBytes();
 
   protected:
     SceneImage(int w, int h);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 namespace gfx {
@@ -104,20 +105,27 @@ SceneRenderer::~SceneRenderer()
 
 void SceneRenderer::Init()
 {
-    lit.Init("scene", sceneshader::LitVertex, sceneshader::LitFragment);
     depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
-
-    lit.Use();
-    glUniform1i(lit.Uniform("uTexture"), 0);
-    glUniform1i(lit.Uniform("uLayers"), 1);
-    glUniform1i(lit.Uniform("uShadowMap"), 2);
-    glUniform1i(lit.Uniform("uKeptDepth"), 3);
-    litUniforms = {
-        lit.Uniform("uViewProjection"), lit.Uniform("uKind"),         lit.Uniform("uTexMode"),
-        lit.Uniform("uAmbient"),        lit.Uniform("uLightCount"),   lit.Uniform("uLightPosition"),
-        lit.Uniform("uLightDirection"), lit.Uniform("uLightColor"),   lit.Uniform("uLightInner"),
-        lit.Uniform("uShadowLight"),    lit.Uniform("uShadowMatrix"), lit.Uniform("uShadow"),
-        lit.Uniform("uMaxSlope"),       lit.Uniform("uKeptTest"),     lit.Uniform("uKeptOrigin")};
+    solidDepth.Init("scene depth", sceneshader::DepthVertex, sceneshader::SolidDepthFragment);
+    solidDepthViewProjection = solidDepth.Uniform("uLightViewProjection");
+    for (int i = 0; i < sceneshader::LitProgramCount; ++i) {
+        Shader& lit = lits[static_cast<std::size_t>(i)];
+        lit.Init("scene", sceneshader::LitVertex,
+                 sceneshader::LitFragment(static_cast<sceneshader::LitProgram>(i)));
+        lit.Use();
+        glUniform1i(lit.Uniform("uTexture"), 0);
+        glUniform1i(lit.Uniform("uLayers"), 1);
+        glUniform1i(lit.Uniform("uShadowMap"), 2);
+        glUniform1i(lit.Uniform("uKeptDepth"), 3);
+        litUniforms[static_cast<std::size_t>(i)] = {
+            lit.Uniform("uViewProjection"), lit.Uniform("uKind"),
+            lit.Uniform("uTexMode"),        lit.Uniform("uAmbient"),
+            lit.Uniform("uLightCount"),     lit.Uniform("uLightPosition"),
+            lit.Uniform("uLightDirection"), lit.Uniform("uLightColor"),
+            lit.Uniform("uLightInner"),     lit.Uniform("uShadowLight"),
+            lit.Uniform("uShadowMatrix"),   lit.Uniform("uShadow"),
+            lit.Uniform("uMaxSlope"),       lit.Uniform("uKeptOrigin")};
+    }
     depth.Use();
     glUniform1i(depth.Uniform("uTexture"), 0);
     glUniform1i(depth.Uniform("uLayers"), 1);
@@ -343,12 +351,19 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
         DrawScene(scene, true);
         keptKey.clear();
     } else {
-        const bool resized = kept.Resize(view.Width, view.Height, askedSamples);
-        if (resized || sceneKey != keptKey) {
-            kept.BindForDrawing();
+        // A scene that moves is drawn with one sample a pixel, which costs a software
+        // rasteriser a third as much; the first frame in which it stands still draws it
+        // once more, multisampled, and that smooth picture is what is kept.
+        const bool changed = kept.Resize(view.Width, view.Height, askedSamples) ||
+                             sceneKey != keptKey;
+        const bool settling = !changed && askedSamples > 1 && !keptSmooth;
+        if (changed || settling) {
+            kept.BindForDrawing(settling);
             DrawScene(scene, false);
             kept.Resolve();
+            kept.ReleaseSamples(); // four times the picture's memory, needed only for this
             keptKey = sceneKey;
+            keptSmooth = settling;
         }
         kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y);
         glViewport(view.X, view.Y, view.Width, view.Height);
@@ -374,26 +389,53 @@ void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay)
     glDisable(GL_SCISSOR_TEST);
     stats.SceneRedrawn = true;
 
-    lit.Use();
-    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetLightUniforms(scene);
-    glUniform1i(litUniforms.KeptTest, 0);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    DrawBatches(opaqueBatches, litUniforms.Kind, litUniforms.TexMode);
+    DrawLitBatches(scene, opaqueBatches, sceneshader::LitProgram::Solid);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparentBatches, litUniforms.Kind, litUniforms.TexMode);
-    stats.IssuedDrawCalls += static_cast<int>(opaqueBatches.size() + transparentBatches.size());
+    DrawLitBatches(scene, transparentBatches, sceneshader::LitProgram::Solid);
     if (withOverlay) {
         glDisable(GL_BLEND);
-        DrawBatches(overlayBatches, litUniforms.Kind, litUniforms.TexMode);
-        stats.IssuedDrawCalls += static_cast<int>(overlayBatches.size());
+        DrawLitBatches(scene, overlayBatches, sceneshader::LitProgram::Solid);
+    }
+}
+
+// Makes a lit program current with the frame's camera and lights.
+void SceneRenderer::UseLit(const Scene& scene, sceneshader::LitProgram program)
+{
+    const auto i = static_cast<std::size_t>(program);
+    lits[i].Use();
+    glUniformMatrix4fv(litUniforms[i].ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetLightUniforms(scene, litUniforms[i]);
+    glUniform2i(litUniforms[i].KeptOrigin, view.X, view.Y);
+}
+
+// Cut-out batches with the program that drops texels, the others with `solid` (the overlay
+// program, which drops them too, draws every batch).
+void SceneRenderer::DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
+                                   sceneshader::LitProgram solid)
+{
+    auto programOf = [solid](const Batch& batch) {
+        return batch.Kind == Shading::Cutout && solid != sceneshader::LitProgram::Overlay
+                   ? sceneshader::LitProgram::CutOut
+                   : solid;
+    };
+    for (std::size_t b = 0; b < list.size();) {
+        const sceneshader::LitProgram program = programOf(list[b]);
+        std::size_t end = b;
+        while (end < list.size() && programOf(list[end]) == program)
+            ++end;
+        UseLit(scene, program);
+        const LitUniforms& u = litUniforms[static_cast<std::size_t>(program)];
+        DrawBatches(std::span<const Batch>(list).subspan(b, end - b), u.Kind, u.TexMode);
+        stats.IssuedDrawCalls += static_cast<int>(end - b);
+        b = end;
     }
 }
 
@@ -403,22 +445,15 @@ void SceneRenderer::DrawOverlay(const Scene& scene)
 {
     if (overlayBatches.empty())
         return;
-    lit.Use();
-    glUniformMatrix4fv(litUniforms.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetLightUniforms(scene);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, kept.DepthTexture());
-    glUniform1i(litUniforms.KeptTest, 1);
-    glUniform2i(litUniforms.KeptOrigin, view.X, view.Y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    DrawBatches(overlayBatches, litUniforms.Kind, litUniforms.TexMode);
-    stats.IssuedDrawCalls += static_cast<int>(overlayBatches.size());
-    glUniform1i(litUniforms.KeptTest, 0);
+    DrawLitBatches(scene, overlayBatches, sceneshader::LitProgram::Overlay);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
 }
@@ -548,9 +583,12 @@ SceneRenderer::ShadowSetup SceneRenderer::FitShadow() const
 void SceneRenderer::BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out)
 {
     out.clear();
+    // Near to far within a batch, so that the depth test spares what lies behind (the felt
+    // under its rings) the lighting.
     if (!keepOrder)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.Key < b.Key; });
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.Key != b.Key ? a.Key < b.Key : a.Depth < b.Depth;
+        });
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (out.empty() || KeyOf(out.back().Kind, out.back().Shape, out.back().TexMode,
@@ -584,13 +622,22 @@ void SceneRenderer::DrawShadowMap()
     // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
     // light meets.
     glDisable(GL_CULL_FACE);
-    depth.Use();
-    glUniformMatrix4fv(depthUniforms.LightViewProjection, 1, GL_FALSE,
-                       glm::value_ptr(shadow.ViewProjection));
-    DrawBatches(casterBatches, -1, depthUniforms.TexMode);
+    // Casters without a picture need not sample one, nor drop texels.
+    const std::span<const Batch> all(casterBatches);
+    for (std::size_t b = 0; b < all.size();) {
+        const bool pictured = all[b].TexMode != sceneshader::NoTexture;
+        std::size_t end = b;
+        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured)
+            ++end;
+        (pictured ? depth : solidDepth).Use();
+        glUniformMatrix4fv(pictured ? depthUniforms.LightViewProjection : solidDepthViewProjection,
+                           1, GL_FALSE, glm::value_ptr(shadow.ViewProjection));
+        DrawBatches(all.subspan(b, end - b), -1, pictured ? depthUniforms.TexMode : -1);
+        b = end;
+    }
 }
 
-void SceneRenderer::DrawBatches(const std::vector<Batch>& list, GLint kindUniform,
+void SceneRenderer::DrawBatches(std::span<const Batch> list, GLint kindUniform,
                                 GLint texModeUniform)
 {
     for (const Batch& batch : list) {
@@ -612,7 +659,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& list, GLint kindUnifor
     }
 }
 
-void SceneRenderer::SetLightUniforms(const Scene& scene)
+void SceneRenderer::SetLightUniforms(const Scene& scene, const LitUniforms& litUniforms)
 {
     glUniform3f(litUniforms.Ambient, scene.Ambient.R, scene.Ambient.G, scene.Ambient.B);
     std::array<glm::vec4, MaxLights> position{}, direction{}, colour{};

@@ -7,10 +7,12 @@
 #include "gfx/Gl.h"
 #include "gfx/KeptFrame.h"
 #include "gfx/Scene.h"
+#include "gfx/SceneShaders.h"
 #include "gfx/Shader.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace gfx {
@@ -18,7 +20,7 @@ namespace gfx {
 class SceneRenderer {
   public:
     // Side of the square shadow map, in texels.
-    static constexpr int ShadowMapSize = 2048;
+    static constexpr int ShadowMapSize = 1024;
     // Radius of the filter that softens shadow edges, in world units.
     static constexpr float ShadowSoftness = 0.03f;
 
@@ -30,17 +32,18 @@ class SceneRenderer {
     // Compiles the programs and makes the meshes and the shadow map; the GL context must be
     // current. Throws GlError when the driver cannot.
     void Init();
-    bool IsReady() const { return lit.IsReady(); }
+    bool IsReady() const { return depth.IsReady(); }
 
     // Draws the scene into the bound framebuffer, a screen of the given size: fills the
     // camera's viewport with the scene on its clear colour. Without a main camera it draws
     // nothing. Throws GlError if used before Init.
     void Draw(const Scene& scene, int screenWidth, int screenHeight);
 
-    // Samples per pixel of the kept picture (0, the default: none, so that renders are the
-    // same on every run and driver). Takes effect with the next Draw.
+    // Samples per pixel of the kept picture once the scene stands still (0, the default:
+    // none, so that renders are the same on every run and driver; a moving scene is drawn
+    // with one). Takes effect with the next Draw.
     void SetSamples(int samples) { askedSamples = samples; }
-    // GL memory of the shadow map and the kept picture, in bytes (4 a depth value).
+    // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
 
     // The part of Draw that needs no GL: walking the scene, fitting the shadow map, sorting
@@ -110,20 +113,26 @@ class SceneRenderer {
     void DrawShadowMap();
     void DrawScene(const Scene& scene, bool withOverlay);
     void DrawOverlay(const Scene& scene);
-    void DrawBatches(const std::vector<Batch>& list, GLint kindUniform, GLint texModeUniform);
-    void SetLightUniforms(const Scene& scene);
+    struct LitUniforms;
+    void UseLit(const Scene& scene, sceneshader::LitProgram program);
+    void DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
+                        sceneshader::LitProgram solid);
+    void DrawBatches(std::span<const Batch> list, GLint kindUniform, GLint texModeUniform);
+    void SetLightUniforms(const Scene& scene, const LitUniforms& u);
     void BindInstances(int first);
 
-    Shader lit, depth;
+    std::array<Shader, sceneshader::LitProgramCount> lits; // by sceneshader::LitProgram
+    Shader depth, solidDepth;
     // Uniform locations, looked up once.
     struct LitUniforms {
         GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
-            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope, KeptTest,
-            KeptOrigin;
-    } litUniforms{};
+            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
+    };
+    std::array<LitUniforms, sceneshader::LitProgramCount> litUniforms{};
     struct DepthUniforms {
         GLint LightViewProjection, TexMode;
     } depthUniforms{};
+    GLint solidDepthViewProjection = -1;
     std::array<MeshBuffers, 4> meshes{}; // by Mesh
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
@@ -132,6 +141,7 @@ class SceneRenderer {
 
     KeptFrame kept;
     int askedSamples = 0;
+    bool keptSmooth = false; // the kept picture was drawn multisampled
     // What the shadow map and the kept picture show, as bytes: a frame whose keys equal
     // these draws neither again.
     std::vector<std::uint8_t> shadowKey, sceneKey, drawnShadowKey, keptKey;

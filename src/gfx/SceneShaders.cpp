@@ -52,7 +52,9 @@ void main()
 }
 )";
 
-const char* const LitFragment = R"(#version 300 es
+namespace {
+
+const char* const LitFragmentSource = R"(
 precision highp float;
 precision highp sampler2DShadow;
 precision mediump sampler2DArray;
@@ -82,7 +84,6 @@ uniform mat4 uShadowMatrix; // world to shadow-map coordinates in [0, 1]
 uniform vec4 uShadow;       // strength, texel size, constant depth bias, filter radius
 uniform float uMaxSlope;    // depth per shadow-map unit beyond which a slope is a silhouette
 
-uniform int uKeptTest;             // 1: drawn over the kept picture, hidden behind its depth
 uniform ivec2 uKeptOrigin;         // the viewport's lower left corner in the target
 uniform highp sampler2D uKeptDepth; // the kept picture's depth
 
@@ -134,17 +135,24 @@ void main()
         slope = vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det;
     slope = clamp(slope, vec2(-uMaxSlope), vec2(uMaxSlope));
 
-    if (uKeptTest == 1 &&
-        gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy) - uKeptOrigin, 0).r)
+#if OVERLAY
+    // Drawn over the kept picture: hidden behind what it holds, as GL_LESS would.
+    if (gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy) - uKeptOrigin, 0).r)
         discard;
+#endif
 
     vec4 albedo = vColor;
     if (uTexMode == 1)
         albedo *= texture(uTexture, vUv);
     else if (uTexMode == 2)
         albedo *= texture(uLayers, vec3(vUv, vLayer));
+#if CUT_OUT
+    if (albedo.a < 0.5)
+        discard;
+#elif OVERLAY
     if (uKind == 1 && albedo.a < 0.5)
         discard;
+#endif
     if (uKind == 3) {
         fragColor = vec4(albedo.rgb, 1.0);
         return;
@@ -176,6 +184,15 @@ void main()
     fragColor = vec4(albedo.rgb * light, uKind == 2 ? albedo.a : 1.0);
 }
 )";
+
+} // namespace
+
+std::string LitFragment(LitProgram program)
+{
+    return std::string("#version 300 es\n#define CUT_OUT ") +
+           (program == LitProgram::CutOut ? "1" : "0") + "\n#define OVERLAY " +
+           (program == LitProgram::Overlay ? "1" : "0") + "\n" + LitFragmentSource;
+}
 
 const std::string DepthVertex = std::string(Inputs) + R"(
 uniform mat4 uLightViewProjection;
@@ -212,6 +229,14 @@ void main()
         alpha = texture(uLayers, vec3(vUv, vLayer)).a;
     if (alpha < 0.5)
         discard;
+}
+)";
+
+const char* const SolidDepthFragment = R"(#version 300 es
+precision mediump float;
+
+void main()
+{
 }
 )";
 

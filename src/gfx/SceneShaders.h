@@ -17,8 +17,15 @@ inline constexpr int ShadowTaps = 16;
 // Instance attributes (both programs): rows 0..2 of the model matrix at locations 3..5,
 // colour at 6, extra (x: texture layer, y: 1 when shadows fall on it) at 7.
 extern const std::string LitVertex;
-extern const char* const LitFragment;
+// The lit fragment program in three forms. Only the cut-out one drops texels and only the
+// overlay one tests the kept depth: a program that can discard loses the early depth test,
+// and with it a software rasteriser's way to skip hidden fragments.
+enum class LitProgram { Solid, CutOut, Overlay };
+inline constexpr int LitProgramCount = 3;
+std::string LitFragment(LitProgram program);
 extern const std::string DepthVertex;
 extern const char* const DepthFragment;
+// The depth pass of casters without a picture: nothing to drop, so the early depth test holds.
+extern const char* const SolidDepthFragment;
 
 } // namespace gfx::sceneshader

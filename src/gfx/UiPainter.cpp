@@ -78,6 +78,25 @@ bool AxisAligned(const ui::Affine& m)
            std::abs(m[0][0] - m[1][1]) < 1e-4f * m[0][0];
 }
 
+bool HasVisibleBorder(const ui::BoxCommand& box)
+{
+    const ui::Sides& b = box.Border;
+    return (b.Top > 0 && box.BorderColors.Top.A > 0) ||
+           (b.Right > 0 && box.BorderColors.Right.A > 0) ||
+           (b.Bottom > 0 && box.BorderColors.Bottom.A > 0) ||
+           (b.Left > 0 && box.BorderColors.Left.A > 0);
+}
+
+// Whether an upright, unscaled, square-cornered rectangle covers every pixel of the screen:
+// then its edge is off screen and every pixel's coverage is exactly 1.
+bool CoversScreen(const ui::Affine& m, glm::vec2 size, const ui::Corners& r, int width, int height)
+{
+    return m[0][0] == 1 && m[1][1] == 1 && m[0][1] == 0 && m[1][0] == 0 && m[2][0] <= 0 &&
+           m[2][1] <= 0 && m[2][0] + size.x >= static_cast<float>(width) &&
+           m[2][1] + size.y >= static_cast<float>(height) && r.TopLeft == 0 && r.TopRight == 0 &&
+           r.BottomRight == 0 && r.BottomLeft == 0;
+}
+
 // The picture's pixels with colour multiplied by alpha, so that filtering never bleeds the
 // colour of transparent texels into the edge.
 std::vector<std::uint8_t> Premultiply(const ui::Image& image)
@@ -111,12 +130,16 @@ void UiPainter::Init(const ui::Font& textFont)
 {
     font = &textFont;
     atlas = std::make_unique<GlyphAtlas>(textFont);
-    shader.Init("ui", uishader::VertexSource, uishader::FragmentSource);
-    shader.Use();
-    glUniform1i(shader.Uniform("uAtlas"), 0);
-    glUniform1i(shader.Uniform("uImage"), 1);
-    glUniform1i(shader.Uniform("uClips"), 2);
-    screenUniform = shader.Uniform("uScreen");
+    for (int i = 0; i < uishader::ProgramCount; ++i) {
+        Shader& program = programs[static_cast<std::size_t>(i)];
+        program.Init("ui", uishader::VertexSource,
+                     uishader::FragmentSource(static_cast<uishader::Program>(i)));
+        program.Use();
+        glUniform1i(program.Uniform("uAtlas"), 0);
+        glUniform1i(program.Uniform("uImage"), 1);
+        glUniform1i(program.Uniform("uClips"), 2);
+        screenUniforms[static_cast<std::size_t>(i)] = program.Uniform("uScreen");
+    }
 
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -139,7 +162,7 @@ void UiPainter::Init(const ui::Font& textFont)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    // Sampled like every picture, so boxes and pictures share one compiled shader variant.
+    // Bound where no picture is, so that no program ever samples a missing texture.
     blankImage = Texture::FromRgba(1, 1, white, {Filter::Trilinear, Wrap::Clamp, 1});
     glUseProgram(0);
     CheckGl("UI painter set-up");
@@ -147,7 +170,8 @@ void UiPainter::Init(const ui::Font& textFont)
 
 void UiPainter::Draw(const ui::DrawList& list)
 {
-    shader.Use();
+    if (!IsReady())
+        throw GlError("UI painter: Draw before Init");
     stats = {};
     if (list.ScreenWidth <= 0 || list.ScreenHeight <= 0) {
         glUseProgram(0);
@@ -156,6 +180,7 @@ void UiPainter::Draw(const ui::DrawList& list)
     // Pictures whose last owner let go are dropped with their textures.
     std::erase_if(images, [](const auto& entry) { return entry.second.Source.expired(); });
 
+    FindHiddenWork(list);
     // A frame whose glyphs do not all fit gets a fresh atlas and is collected once more.
     if (!Collect(list)) {
         atlas->Clear();
@@ -171,8 +196,16 @@ void UiPainter::Draw(const ui::DrawList& list)
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform2f(screenUniform, static_cast<float>(list.ScreenWidth),
-                static_cast<float>(list.ScreenHeight));
+    for (int i = 0; i < uishader::ProgramCount; ++i) {
+        programs[static_cast<std::size_t>(i)].Use();
+        glUniform2f(screenUniforms[static_cast<std::size_t>(i)],
+                    static_cast<float>(list.ScreenWidth), static_cast<float>(list.ScreenHeight));
+    }
+    if (cover) {
+        glClearColor(cover->R, cover->G, cover->B, cover->A);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++stats.Clears;
+    }
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -189,6 +222,7 @@ void UiPainter::Draw(const ui::DrawList& list)
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, clipTexture);
     for (const Batch& batch : batches) {
+        programs[static_cast<std::size_t>(batch.Program)].Use();
         (batch.Image ? *batch.Image : blankImage).Bind(1);
         BindInstances(batch.First);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.Count);
@@ -223,12 +257,49 @@ void UiPainter::BindInstances(int first)
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Extra)));
 }
 
+// Software rasterisers pay for every fragment, so what cannot change a pixel is left out
+// here: clips that cover the whole screen (their coverage is 1 everywhere), and everything
+// under the last opaque box that fills the screen, which becomes a clear to its colour.
+void UiPainter::FindHiddenWork(const ui::DrawList& list)
+{
+    const int w = list.ScreenWidth, h = list.ScreenHeight;
+    clipOf.assign(list.Clips.size(), -1);
+    for (std::size_t i = 0; i < list.Clips.size(); ++i) {
+        const ui::ClipShape& clip = list.Clips[i];
+        const int parent = clip.Parent >= 0 && static_cast<std::size_t>(clip.Parent) < i
+                               ? clipOf[static_cast<std::size_t>(clip.Parent)]
+                               : clip.Parent;
+        clipOf[i] = CoversScreen(clip.Transform, clip.Size, clip.Radii, w, h) ? parent
+                                                                              : static_cast<int>(i);
+    }
+    firstShown = 0;
+    cover.reset();
+    for (std::size_t i = list.Commands.size(); i-- > 0;) {
+        const auto* box = std::get_if<ui::BoxCommand>(&list.Commands[i]);
+        if (box && box->Background.A >= 1 && box->Opacity >= 1 && !HasVisibleBorder(*box) &&
+            EffectiveClip(box->Clip) < 0 &&
+            CoversScreen(box->Transform, box->Size, box->Radii, w, h)) {
+            firstShown = i + 1;
+            cover = box->Background;
+            break;
+        }
+    }
+}
+
+int UiPainter::EffectiveClip(int clip) const
+{
+    return clip >= 0 && static_cast<std::size_t>(clip) < clipOf.size()
+               ? clipOf[static_cast<std::size_t>(clip)]
+               : clip;
+}
+
 bool UiPainter::Collect(const ui::DrawList& list)
 {
     instances.clear();
     batches.clear();
     bool allGlyphsFit = true;
-    for (const ui::DrawCommand& command : list.Commands) {
+    for (std::size_t i = firstShown; i < list.Commands.size(); ++i) {
+        const ui::DrawCommand& command = list.Commands[i];
         if (const auto* box = std::get_if<ui::BoxCommand>(&command))
             AddBox(*box);
         else if (const auto* text = std::get_if<ui::TextCommand>(&command))
@@ -239,30 +310,22 @@ bool UiPainter::Collect(const ui::DrawList& list)
     return allGlyphsFit;
 }
 
-void UiPainter::Emit(const Instance& instance, const Texture* image)
+void UiPainter::Emit(const Instance& instance, uishader::Program program, const Texture* image)
 {
-    bool needsNewBatch =
-        batches.empty() || (image && batches.back().Image && batches.back().Image != image);
-    if (needsNewBatch)
-        batches.push_back({static_cast<int>(instances.size()), 0, image});
-    Batch& batch = batches.back();
-    if (image)
-        batch.Image = image;
-    ++batch.Count;
+    if (batches.empty() || batches.back().Program != program || batches.back().Image != image)
+        batches.push_back({static_cast<int>(instances.size()), 0, program, image});
+    ++batches.back().Count;
     instances.push_back(instance);
 }
 
 void UiPainter::AddBox(const ui::BoxCommand& box)
 {
     const ui::Sides& b = box.Border;
-    bool hasBorder = (b.Top > 0 && box.BorderColors.Top.A > 0) ||
-                     (b.Right > 0 && box.BorderColors.Right.A > 0) ||
-                     (b.Bottom > 0 && box.BorderColors.Bottom.A > 0) ||
-                     (b.Left > 0 && box.BorderColors.Left.A > 0);
+    const bool hasBorder = HasVisibleBorder(box);
     if ((box.Background.A <= 0 && !hasBorder) || box.Size.x <= 0 || box.Size.y <= 0)
         return;
     Instance in;
-    if (!Place(in, box.Transform, Kind::Box, box.Opacity, box.Clip))
+    if (!Place(in, box.Transform, Kind::Box, box.Opacity, EffectiveClip(box.Clip)))
         return;
     in.Rect[2] = box.Size.x;
     in.Rect[3] = box.Size.y;
@@ -281,7 +344,7 @@ void UiPainter::AddBox(const ui::BoxCommand& box)
         in.Sides[3] = Pack(box.BorderColors.Left);
     }
     SetColor(in.Fill, box.Background);
-    Emit(in, nullptr);
+    Emit(in, hasBorder ? uishader::Program::BorderedBox : uishader::Program::Box, nullptr);
 }
 
 // Glyphs are rasterised at the size they cover on screen. Upright text at an even scale is
@@ -292,7 +355,7 @@ bool UiPainter::AddText(const ui::TextCommand& text)
     if (text.Color.A <= 0 || text.PixelSize <= 0)
         return true;
     Instance base;
-    if (!Place(base, text.Transform, Kind::Glyph, text.Opacity, text.Clip))
+    if (!Place(base, text.Transform, Kind::Glyph, text.Opacity, EffectiveClip(text.Clip)))
         return true;
     SetColor(base.Fill, text.Color);
     const ui::Affine& m = text.Transform;
@@ -327,7 +390,7 @@ bool UiPainter::AddText(const ui::TextCommand& text)
         in.Uv[1] = static_cast<float>(g->Y);
         in.Uv[2] = static_cast<float>(g->X + g->Width);
         in.Uv[3] = static_cast<float>(g->Y + g->Height);
-        Emit(in, nullptr);
+        Emit(in, uishader::Program::Glyph, nullptr);
     }
     return allFit;
 }
@@ -338,14 +401,14 @@ void UiPainter::AddImage(const ui::ImageCommand& image)
         image.Size.x <= 0 || image.Size.y <= 0)
         return;
     Instance in;
-    if (!Place(in, image.Transform, Kind::Picture, image.Opacity, image.Clip))
+    if (!Place(in, image.Transform, Kind::Picture, image.Opacity, EffectiveClip(image.Clip)))
         return;
     in.Rect[0] = image.Origin.x;
     in.Rect[1] = image.Origin.y;
     in.Rect[2] = image.Size.x;
     in.Rect[3] = image.Size.y;
     in.Fill[3] = 1;
-    Emit(in, &ImageTexture(image.Source));
+    Emit(in, uishader::Program::Picture, &ImageTexture(image.Source));
 }
 
 const Texture& UiPainter::ImageTexture(const std::shared_ptr<const ui::Image>& image)
@@ -391,7 +454,7 @@ void UiPainter::UploadClips(const ui::DrawList& list)
         row[9] = clip.Radii.TopRight;
         row[10] = clip.Radii.BottomRight;
         row[11] = clip.Radii.BottomLeft;
-        row[12] = static_cast<float>(clip.Parent);
+        row[12] = static_cast<float>(EffectiveClip(clip.Parent));
     }
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, clipTexture);

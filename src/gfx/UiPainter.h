@@ -4,10 +4,13 @@
 #include "gfx/GlyphAtlas.h"
 #include "gfx/Shader.h"
 #include "gfx/Texture.h"
+#include "gfx/UiShader.h"
 #include "ui/DrawList.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +20,10 @@ namespace gfx {
 // their rounded corners, borders and anti-aliased edges from signed distances in the
 // shader, glyphs come from an atlas rasterised at the size they appear on screen, and clips
 // (overflow hidden, rounded and transformed) are tested per pixel against a small table.
-// So a frame is one instanced draw call, plus one for each change of image.
+// Each kind of quad has a program of its own (a software rasteriser runs every branch of a
+// shader for every fragment), so a frame is one instanced draw call per run of one kind and
+// picture. What cannot change a pixel is never drawn: whatever lies under an opaque box
+// over the whole screen (a clear instead), and clips that hold the whole screen.
 //
 // Colours are blended premultiplied over what is already in the target, so a 3D scene drawn
 // first shows through transparent backgrounds.
@@ -31,7 +37,7 @@ class UiPainter {
     // Compiles the shader and makes the buffers; `font` rasterises glyphs and must outlive
     // the painter. Throws GlError when the driver cannot.
     void Init(const ui::Font& font);
-    bool IsReady() const { return shader.IsReady(); }
+    bool IsReady() const { return programs.back().IsReady(); }
 
     // Draws the list into the bound framebuffer, whose size is the list's screen size (the
     // viewport is set to it). Throws GlError if used before Init.
@@ -40,6 +46,7 @@ class UiPainter {
     // What the last Draw did, for tests and benchmarks.
     struct Stats {
         int DrawCalls = 0;
+        int Clears = 0; // an opaque box over the whole screen is drawn as a clear
         int Instances = 0;
         int Images = 0; // textures of images kept on the GPU
     };
@@ -51,6 +58,7 @@ class UiPainter {
   private:
     struct Batch {
         int First = 0, Count = 0;
+        uishader::Program Program = uishader::Program::Box;
         const Texture* Image = nullptr;
     };
     struct CachedImage {
@@ -58,27 +66,35 @@ class UiPainter {
         Texture Tex;
     };
 
+    void FindHiddenWork(const ui::DrawList& list);
+    int EffectiveClip(int clip) const;
     bool Collect(const ui::DrawList& list);
     void AddBox(const ui::BoxCommand& box);
     bool AddText(const ui::TextCommand& text);
     void AddImage(const ui::ImageCommand& image);
-    void Emit(const Instance& instance, const Texture* image);
+    void Emit(const Instance& instance, uishader::Program program, const Texture* image);
     const Texture& ImageTexture(const std::shared_ptr<const ui::Image>& image);
     void UploadClips(const ui::DrawList& list);
     void BindInstances(int first);
 
-    Shader shader;
+    std::array<Shader, uishader::ProgramCount> programs;
     const ui::Font* font = nullptr;
     std::unique_ptr<GlyphAtlas> atlas;
     std::unordered_map<std::uint64_t, CachedImage> images;
     std::vector<Instance> instances;
     std::vector<Batch> batches;
     std::vector<float> clipTable;
+    // Of the frame being drawn: the clip each clip stands for once those that cover the
+    // screen are left out; the first command not hidden under an opaque box over the whole
+    // screen; that box's colour.
+    std::vector<int> clipOf;
+    std::size_t firstShown = 0;
+    std::optional<base::Color> cover;
     GLuint vao = 0, quadBuffer = 0, instanceBuffer = 0, clipTexture = 0;
     std::size_t instanceCapacity = 0;
     int clipRows = 0;
     Texture blankImage;
-    GLint screenUniform = -1;
+    std::array<GLint, uishader::ProgramCount> screenUniforms{};
     Stats stats;
 };
 

@@ -1,5 +1,7 @@
 #include "gfx/UiShader.h"
 
+#include <string>
+
 namespace gfx::uishader {
 
 const char* const VertexSource = R"(#version 300 es
@@ -46,7 +48,9 @@ void main()
 }
 )";
 
-const char* const FragmentSource = R"(#version 300 es
+namespace {
+
+const char* const Common = R"(#version 300 es
 precision highp float;
 precision highp int;
 
@@ -147,31 +151,49 @@ float ClipCoverage(int clip)
     }
     return cover;
 }
+)";
 
+// One program per kind of quad: a software rasteriser runs every branch of a shader for
+// every fragment, so a plain box must not pay for sampling glyphs and pictures, nor for
+// the border's inner edge.
+const char* const Bodies[] = {
+    // Box
+    R"(
+    float outer = Coverage(RoundedBox(p, vRect.zw, vRadii), pixel);
+    color = Premultiplied(vFill) * outer;
+)",
+    // BorderedBox
+    R"(
+    float outer = Coverage(RoundedBox(p, vRect.zw, vRadii), pixel);
+    color = Premultiplied(vFill);
+    // A side without a border puts its inner edge a pixel outside the box, so the edge
+    // pixels there get no tint from a neighbouring side's colour.
+    vec4 edges = mix(vBorder, vec4(-pixel), vec4(equal(vBorder, vec4(0.0))));
+    float inner = Coverage(InnerBox(p, vRect.zw, vRadii, edges), pixel);
+    vec4 side = Premultiplied(SideColor(p, vRect.zw, vBorder));
+    vec4 ring = side + color * (1.0 - side.a);
+    color = mix(ring, color, inner);
+    color *= outer;
+)",
+    // Glyph
+    R"(
+    color = Premultiplied(vFill) * texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).r;
+)",
+    // Picture
+    R"(
+    color = texture(uImage, vUv) * Coverage(RoundedBox(p, vRect.zw, vec4(0.0)), pixel);
+)",
+};
+
+const char* const Head = R"(
 void main()
 {
-    int kind = int(vMisc.x);
     float pixel = vMisc.w;
     vec2 p = vLocal - vRect.xy;
     vec4 color;
-    if (kind == 1) {
-        color = Premultiplied(vFill) * texture(uAtlas, vUv / vec2(textureSize(uAtlas, 0))).r;
-    } else if (kind == 2) {
-        color = texture(uImage, vUv) * Coverage(RoundedBox(p, vRect.zw, vec4(0.0)), pixel);
-    } else {
-        float outer = Coverage(RoundedBox(p, vRect.zw, vRadii), pixel);
-        color = Premultiplied(vFill);
-        if (any(greaterThan(vBorder, vec4(0.0)))) {
-            // A side without a border puts its inner edge a pixel outside the box, so the
-            // edge pixels there get no tint from a neighbouring side's colour.
-            vec4 edges = mix(vBorder, vec4(-pixel), vec4(equal(vBorder, vec4(0.0))));
-            float inner = Coverage(InnerBox(p, vRect.zw, vRadii, edges), pixel);
-            vec4 side = Premultiplied(SideColor(p, vRect.zw, vBorder));
-            vec4 ring = side + color * (1.0 - side.a);
-            color = mix(ring, color, inner);
-        }
-        color *= outer;
-    }
+)";
+
+const char* const Tail = R"(
     color *= vMisc.y;
     int clip = int(vMisc.z);
     if (clip >= 0)
@@ -181,5 +203,12 @@ void main()
     outColor = color;
 }
 )";
+
+} // namespace
+
+std::string FragmentSource(Program program)
+{
+    return std::string(Common) + Head + Bodies[static_cast<int>(program)] + Tail;
+}
 
 } // namespace gfx::uishader

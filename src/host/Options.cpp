@@ -45,12 +45,21 @@ std::optional<std::vector<int>> ReadInts(std::string_view text, char sep, std::s
 
 constexpr int MaxPixels = 16384;
 
+std::string LowerCase(std::string_view ascii)
+{
+    std::string out(ascii);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 // One option: its name, the placeholder of its value (empty for a flag), its help line, and
 // what it does with its value (a message if the value is bad).
 struct OptionSpec {
     std::string_view Name;
     std::string_view Value;
-    std::string_view Help;
+    std::string Help;
     std::function<std::optional<std::string>(Options&, std::string_view)> Apply;
 };
 
@@ -103,30 +112,21 @@ std::span<const OptionSpec> Specs()
              o.Screenshot = std::filesystem::path(v);
              return std::nullopt;
          }},
-        {"--screen", "NAME", "start on intro, lang1, lang, settings, menu, menu-rules, shop[-1..3] or table",
+        {"--screen", "NAME", "start on " + screens::StartScreenNames(),
          [](Options& o, std::string_view v) -> std::optional<std::string> {
-             static constexpr std::string_view names[] = {
-                 "intro", "lang1", "lang", "settings", "menu", "menu-rules",
-                 "shop", "shop-1", "shop-2", "shop-3", "table"};
-             for (std::string_view name : names)
-                 if (v == name) {
-                     o.Screen = std::string(v);
-                     return std::nullopt;
-                 }
-             return "expects one of intro, lang1, lang, settings, menu, menu-rules, shop, "
-                    "shop-1, shop-2, shop-3, table";
+             o.Screen = screens::StartScreenNamed(v);
+             if (!o.Screen)
+                 return "expects one of " + screens::StartScreenNames();
+             return std::nullopt;
          }},
         {"--lang", "sq|en|el", "the language to show (stored as if chosen)",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
-             if (v == "sq")
-                 o.Lang = 0;
-             else if (v == "en")
-                 o.Lang = 1;
-             else if (v == "el")
-                 o.Lang = 2;
-             else
-                 return "expects sq, en or el";
-             return std::nullopt;
+             for (state::Language l : state::Lang::All)
+                 if (LowerCase(state::Lang::Code(l)) == v) {
+                     o.Lang = l;
+                     return std::nullopt;
+                 }
+             return "expects sq, en or el";
          }},
         {"--after", "MS", "let MS milliseconds of simulated time pass before the picture",
          [](Options& o, std::string_view v) -> std::optional<std::string> {

@@ -3,6 +3,8 @@
 
 #include "base/Device.h"
 #include "host/PixelSize.h"
+#include "screens/Screens.h"
+#include "state/Lang.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +30,8 @@ struct Options {
 
     // For pictures: the screen to show, its language, how much simulated time passes first,
     // and for the table the seed of its deal and how many computer moves it advances.
-    std::optional<std::string> Screen;          // --screen intro|lang1|lang|settings|menu|shop|table
-    std::optional<int> Lang;                    // --lang sq|en|el (0, 1, 2)
+    std::optional<screens::StartScreen> Screen; // --screen NAME
+    std::optional<state::Language> Lang;        // --lang sq|en|el
     std::optional<int> AfterMs;                 // --after MS
     std::optional<std::uint64_t> Seed;          // --seed S
     int Moves = 0;                              // --moves K

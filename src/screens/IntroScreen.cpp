@@ -40,7 +40,10 @@ ui::Element& Decor(ui::Element& parent, UI::ElementPtr e)
 
 } // namespace
 
-IntroScreen::IntroScreen(art::Brand::ImagePtr studioLogo) : logo(std::move(studioLogo)) {}
+IntroScreen::IntroScreen(std::function<void()> onDone, art::Brand::ImagePtr studioLogo)
+    : logo(std::move(studioLogo)), next(std::move(onDone))
+{
+}
 
 void IntroScreen::Trans(ui::Element& e, float sec)
 {
@@ -50,9 +53,11 @@ void IntroScreen::Trans(ui::Element& e, float sec)
 
 void IntroScreen::At(double ms, std::function<void(IntroScreen&)> a)
 {
-    s->Schedule(ms, [self = shared_from_this(), a = std::move(a)] {
-        if (!self->done)
-            a(*self);
+    // The actions belong to the intro's element, which the screen outlives: they never run
+    // once the intro has been replaced.
+    s->Schedule(ms, [this, a = std::move(a)] {
+        if (!done)
+            a(*this);
     });
 }
 
@@ -63,24 +68,23 @@ void IntroScreen::Finish()
     done = true;
     s->Style().Opacity = 0;
     // Not through At: this step is the one that runs after the intro has started to finish.
-    s->Schedule(FadeMs, [self = shared_from_this()] {
-        std::function<void()> then = std::move(self->next);
-        self->next = nullptr;
+    s->Schedule(FadeMs, [this] {
+        std::function<void()> then = std::move(next);
+        next = nullptr;
         if (then)
             then();
     });
 }
 
-std::unique_ptr<ui::Element> IntroScreen::Build(std::function<void()> onDone)
+std::unique_ptr<ui::Element> IntroScreen::Build()
 {
-    next = std::move(onDone);
     auto root = std::make_unique<ui::Element>("intro");
     s = root.get();
     UI::Fill(*root);
     root->Style().Background = Ink;
     UI::Center(*root);
     Trans(*root, 0.45f);
-    root->OnClick([self = shared_from_this()] { self->Finish(); });
+    root->OnClick([this] { Finish(); });
 
     UI::ElementPtr made = UI::Box(Stage, Stage, UI::Transparent, 0);
     made->SetName("stage");
@@ -105,7 +109,7 @@ std::unique_ptr<ui::Element> IntroScreen::Build(std::function<void()> onDone)
     BuildName(stage);
 
     // The logo stands taller than the monogram, so the tagline and underline sit lower.
-    auto tagline = UI::Text("GAMES PRODUCTIONS", 12, UI::WithAlpha(Cyan, 0.9f), true);
+    auto tagline = UI::Text("GAMES PRODUCTIONS", 12, UI::WithAlpha(Cyan, 0.9f), UI::Weight::Bold);
     tagline->Style().LetterSpacing = 5;
     UI::Abs(*tagline, 0, logo ? 240 : 226);
     tagline->Style().Width = Stage;
@@ -152,8 +156,8 @@ void IntroScreen::BuildMark(ui::Element& stage)
     UI::Border(tile, 3, Blue);
     UI::Center(tile);
     UI::ElementPtr initials = UI::Row();
-    initials->Add(UI::Text("S", 52, White, true));
-    initials->Add(UI::Text("M", 52, Cyan, true));
+    initials->Add(UI::Text("S", 52, White, UI::Weight::Bold));
+    initials->Add(UI::Text("M", 52, Cyan, UI::Weight::Bold));
     tile.Add(std::move(initials));
 }
 
@@ -173,7 +177,8 @@ void IntroScreen::BuildName(ui::Element& stage)
         rs.Display = ui::DisplayMode::None;
 
     for (std::size_t i = 0; i < Name.size(); ++i) {
-        auto letter = UI::Text(Name.substr(i, 1), 34, i < WhiteLetters ? White : Cyan, true);
+        auto letter =
+            UI::Text(Name.substr(i, 1), 34, i < WhiteLetters ? White : Cyan, UI::Weight::Bold);
         ui::Style& ls = letter->Style();
         ls.Margin.Left = 2.0f;
         ls.Margin.Right = 2.0f;

@@ -3,6 +3,7 @@
 // the whole screen fades out into the next one. A click anywhere skips it.
 #pragma once
 
+#include "app/Screen.h"
 #include "art/Brand.h"
 #include "game/Random.h"
 #include "ui/Element.h"
@@ -13,20 +14,23 @@
 
 namespace screens {
 
-class IntroScreen : public std::enable_shared_from_this<IntroScreen> {
+class IntroScreen final : public app::Screen {
   public:
-    // The logo is shown in place of the drawn monogram and the name; without one the intro
-    // draws both. Make the screen with std::make_shared: its timeline keeps it alive.
-    explicit IntroScreen(art::Brand::ImagePtr logo = art::Brand::LightLogo());
+    // onDone runs exactly once, 450 ms after the timeline ends or the first click. The logo
+    // is shown in place of the drawn monogram and the name; without one the intro draws both.
+    explicit IntroScreen(std::function<void()> onDone,
+                         art::Brand::ImagePtr logo = art::Brand::LightLogo());
 
     // Builds the intro and starts its timeline, which runs once the element is attached.
-    // onDone runs exactly once, 450 ms after the timeline ends or the first click.
-    std::unique_ptr<ui::Element> Build(std::function<void()> onDone);
+    // Built once: a turn of the device lets it play on.
+    std::unique_ptr<ui::Element> Build() override;
+    bool RebuildsOnTurn() const override { return false; }
 
   private:
     static void Trans(ui::Element& e, float sec);
     // Runs a once ms from now on the intro's scheduler, unless the intro is finishing by then.
     void At(double ms, std::function<void(IntroScreen&)> a);
+    // Fades the intro out, then hands over.
     void Finish();
 
     void BuildMark(ui::Element& stage);

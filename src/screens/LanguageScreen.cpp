@@ -56,9 +56,9 @@ std::unique_ptr<ui::Element> Tile(Language l, bool highlighted, bool first, bool
         badge->Style().Margin.Bottom = 8.0f;
     else
         badge->Style().Margin.Right = 16.0f;
-    badge->Add(UI::Text(Lang::Code(l), 16, UI::White(1), true));
+    badge->Add(UI::Text(Lang::Code(l), 16, UI::White(1), UI::Weight::Bold));
     tile->Add(std::move(badge));
-    tile->Add(UI::Text(Lang::NativeName(l), 20, UI::Cream, true));
+    tile->Add(UI::Text(Lang::NativeName(l), 20, UI::Cream, UI::Weight::Bold));
 
     tile->OnClick([l, first] {
         art::Sfx::Play(art::Snd::Tap);
@@ -85,7 +85,13 @@ base::Color LanguageScreen::BadgeColor(Language l)
     }
 }
 
-std::unique_ptr<ui::Element> LanguageScreen::Build(bool first)
+void LanguageScreen::Back()
+{
+    if (!first)
+        App::I().ShowSettings();
+}
+
+std::unique_ptr<ui::Element> LanguageScreen::Build()
 {
     const bool L = App::Landscape();
     auto page = UI::Page(UI::Felt, 24);
@@ -97,11 +103,12 @@ std::unique_ptr<ui::Element> LanguageScreen::Build(bool first)
     page->Add(Spacer());
 
     // Each heading is in its own language, whichever language is in force.
-    page->Add(UI::Text("Zgjidh gjuhën", L ? 22.0f : 26.0f, UI::GoldLight, true));
-    auto english = UI::Text("Choose your language", L ? 15.0f : 17.0f, UI::Cream, false);
+    page->Add(UI::Text("Zgjidh gjuhën", L ? 22.0f : 26.0f, UI::GoldLight, UI::Weight::Bold));
+    auto english =
+        UI::Text("Choose your language", L ? 15.0f : 17.0f, UI::Cream, UI::Weight::Normal);
     english->Style().Margin.Top = 4.0f;
     page->Add(std::move(english));
-    page->Add(UI::Text("Επίλεξε γλώσσα", L ? 15.0f : 17.0f, UI::Cream, false));
+    page->Add(UI::Text("Επίλεξε γλώσσα", L ? 15.0f : 17.0f, UI::Cream, UI::Weight::Normal));
 
     // On the first-run page nothing is highlighted until a language has been chosen once:
     // until then the current language is only the system's guess.
@@ -113,7 +120,7 @@ std::unique_ptr<ui::Element> LanguageScreen::Build(bool first)
         tiles->Add(Tile(l, chosen && l == Lang::Current(), first, L));
     page->Add(std::move(tiles));
 
-    auto more = UI::Text("Italiano · Deutsch · Français · …", 12, UI::Muted, false);
+    auto more = UI::Text("Italiano · Deutsch · Français · …", 12, UI::Muted, UI::Weight::Normal);
     more->Style().Margin.Top = L ? 4.0f : 10.0f;
     page->Add(std::move(more));
     page->Add(Spacer());

@@ -109,12 +109,12 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
 {
     struct Play {
         std::string_view Text;
-        std::string_view Kind;
+        UI::ButtonKind Kind;
         std::function<void()> Click;
     };
     const Play plays[] = {
         {Tr("Luaj online · 4 lojtarë", "Play online · 4 players", "Παίξε online · 4 παίκτες"),
-         "primary",
+         UI::ButtonKind::Primary,
          [] {
              App::I().Toast(std::string(Tr("Loja online vjen në hapin e ardhshëm (Firebase).",
                                            "Online play comes in the next step (Firebase).",
@@ -123,14 +123,14 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
          }},
         {Tr("Luaj me shokët · dhomë me kod", "Play with friends · room code",
             "Παίξε με φίλους · κωδικός δωματίου"),
-         "outline",
+         UI::ButtonKind::Outline,
          [] {
              App::I().Toast(std::string(Tr("Dhomat me kod vijnë në hapin e ardhshëm.",
                                            "Room codes come in the next step.",
                                            "Οι κωδικοί δωματίου έρχονται στο επόμενο βήμα.")));
          }},
-        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"), "plain",
-         [] { App::I().ShowTable(); }},
+        {Tr("Kundër kompjuterit", "Versus the computer", "Εναντίον υπολογιστή"),
+         UI::ButtonKind::Plain, [] { App::I().ShowTable(); }},
     };
     bool first = true;
     for (const Play& play : plays) {
@@ -147,14 +147,14 @@ void AddPlayButtons(ui::Element& parent, float width, float h, float gap, bool s
 
 std::unique_ptr<ui::Label> Title(float size)
 {
-    return UI::Text("TAVREL", size, UI::GoldLight, true);
+    return UI::Text("TAVREL", size, UI::GoldLight, UI::Weight::Bold);
 }
 
 std::unique_ptr<ui::Label> Subtitle(float size)
 {
     return UI::Text(
         Tr("Loja e letrave shqiptare", "The Albanian card game", "Το αλβανικό χαρτοπαίγνιο"), size,
-        UI::Muted, false);
+        UI::Muted, UI::Weight::Normal);
 }
 
 // The studio's logo at the foot of the portrait page, or its name where there is no logo.
@@ -171,7 +171,7 @@ UI::ElementPtr StudioMark(const art::Brand::ImagePtr& logo)
         image->SetHitTestable(false);
         return image;
     }
-    auto credit = UI::Text("A SOLVAMERE GAME", 11, UI::Muted, true);
+    auto credit = UI::Text("A SOLVAMERE GAME", 11, UI::Muted, UI::Weight::Bold);
     credit->Style().LetterSpacing = 3;
     credit->Style().Margin.Bottom = 10.0f;
     return credit;
@@ -227,7 +227,19 @@ UI::ElementPtr LandscapeBody()
     return body;
 }
 
-UI::ElementPtr BottomNav(ui::Element& page)
+} // namespace
+
+MenuScreen::MenuScreen(bool open, art::Brand::ImagePtr studioLogo)
+    : rulesOpen(open), logo(std::move(studioLogo))
+{
+}
+
+void MenuScreen::Back()
+{
+    App::I().Quit();
+}
+
+std::unique_ptr<ui::Element> MenuScreen::BottomNav(ui::Element& page)
 {
     const bool L = App::Landscape();
     UI::ElementPtr nav = UI::Row();
@@ -240,25 +252,23 @@ UI::ElementPtr BottomNav(ui::Element& page)
     s.BorderColor.Top = UI::White(0.18f);
 
     ui::Element* host = &page; // the page owns the nav, so it outlives every handler here
-    nav->Add(
-        MenuScreen::NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
-    nav->Add(MenuScreen::NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
+    nav->Add(NavItem(Tr("Dyqani", "Shop", "Κατάστημα"), true, [] { App::I().ShowShop(); }));
+    nav->Add(NavItem(Tr("Renditja", "Ranking", "Κατάταξη"), false, [] {
         App::I().Toast(
             std::string(Tr("Renditja vjen me online.", "Ranking arrives with online play.",
                            "Η κατάταξη έρχεται με το online παιχνίδι.")));
     }));
-    nav->Add(MenuScreen::NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false,
-                                 [host] { MenuScreen::ShowRules(*host); }));
-    nav->Add(MenuScreen::NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false,
-                                 [] { App::I().ShowSettings(); }));
+    nav->Add(
+        NavItem(Tr("Rregullat", "Rules", "Κανόνες"), false, [this, host] { OpenRules(*host); }));
+    nav->Add(
+        NavItem(Tr("Cilësimet", "Settings", "Ρυθμίσεις"), false, [] { App::I().ShowSettings(); }));
     return nav;
 }
 
-} // namespace
-
-MenuScreen::MenuScreen(bool open, art::Brand::ImagePtr studioLogo)
-    : rulesOpen(open), logo(std::move(studioLogo))
+void MenuScreen::OpenRules(ui::Element& page)
 {
+    rulesOpen = true;
+    ShowRules(page, [this] { rulesOpen = false; });
 }
 
 std::unique_ptr<ui::Element> MenuScreen::Build()
@@ -287,7 +297,7 @@ std::unique_ptr<ui::Element> MenuScreen::Build()
         AddPortraitBody(*page, logo);
     page->Add(BottomNav(*page));
     if (rulesOpen)
-        ShowRules(*page);
+        OpenRules(*page);
     return page;
 }
 
@@ -304,7 +314,7 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     UI::ElementPtr who = UI::Row();
     UI::ElementPtr disc = Disc(d, avatar->A, 2, avatar->B);
     disc->SetName("avatar");
-    disc->Add(UI::Text(UI::Initial(name), 18, avatar->B, true));
+    disc->Add(UI::Text(UI::Initial(name), 18, avatar->B, UI::Weight::Bold));
     who->Add(std::move(disc));
     auto lines = std::make_unique<ui::Element>("who");
     lines->Style().AlignItems = ui::Align::FlexStart;
@@ -312,10 +322,10 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     // A long name with a large balance would run under the badge: the name gives way and is
     // cut off at the right group, which keeps its size.
     lines->Style().Overflow = ui::OverflowMode::Hidden;
-    lines->Add(UI::Text(name, 15, UI::Cream, true));
+    lines->Add(UI::Text(name, 15, UI::Cream, UI::Weight::Bold));
     lines->Add(UI::Text(std::string(Tr("Fitore: ", "Wins: ", "Νίκες: ")) +
                             std::to_string(state::Settings::Wins()),
-                        12, UI::Muted, false));
+                        12, UI::Muted, UI::Weight::Normal));
     who->Add(std::move(lines));
     bar->Add(std::move(who));
 
@@ -324,7 +334,8 @@ std::unique_ptr<ui::Element> MenuScreen::TopBar(bool L)
     UI::ElementPtr badge = Disc(d, UI::Shade, 1, UI::Gold);
     badge->SetName("language");
     badge->Style().Margin.Right = 8.0f;
-    badge->Add(UI::Text(state::Lang::Code(state::Lang::Current()), 13, UI::GoldLight, true));
+    badge->Add(
+        UI::Text(state::Lang::Code(state::Lang::Current()), 13, UI::GoldLight, UI::Weight::Bold));
     badge->OnClick(UI::Tapping([] { App::I().ShowLanguage(false); }));
     right->Add(std::move(badge));
     right->Add(UI::PointsPill([] { App::I().ShowShop(); }));
@@ -367,13 +378,13 @@ std::unique_ptr<ui::Element> MenuScreen::NavItem(std::string_view text, bool act
     s.MinWidth = 70.0f;
     s.MinHeight = App::Landscape() ? 38.0f : 44.0f;
     s.JustifyContent = ui::Justify::Center;
-    item->Add(UI::Text(text, 13, active ? UI::GoldLight : UI::Muted, true));
+    item->Add(UI::Text(text, 13, active ? UI::GoldLight : UI::Muted, UI::Weight::Bold));
     if (click)
         item->OnClick(UI::Tapping(std::move(click)));
     return item;
 }
 
-void MenuScreen::ShowRules(ui::Element& host)
+void MenuScreen::ShowRules(ui::Element& host, std::function<void()> closed)
 {
     const bool L = App::Landscape();
     // The overlay is hit-testable and handles no click, so a tap anywhere on it ends there.
@@ -388,8 +399,8 @@ void MenuScreen::ShowRules(ui::Element& host)
     UI::Pad(*sheet, L ? 10 : 18, 18, L ? 10 : 18, 18);
     sheet->Style().Grow = 1;
 
-    sheet->Add(
-        UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight, true));
+    sheet->Add(UI::Text(Tr("Rregullat", "Rules", "Κανόνες"), L ? 20.0f : 24.0f, UI::GoldLight,
+                        UI::Weight::Bold));
     // No scrolling: on a screen too small for the text its last lines are cut off above
     // the Close button instead of being drawn over it.
     auto clip = std::make_unique<ui::Element>("rules-text");
@@ -397,15 +408,19 @@ void MenuScreen::ShowRules(ui::Element& host)
     clip->Style().Grow = 1;
     clip->Style().Shrink = 1;
     clip->Style().Overflow = ui::OverflowMode::Hidden;
-    auto body = UI::Text(RulesText(), L ? 12.0f : 14.0f, UI::Cream, false);
+    auto body = UI::Text(RulesText(), L ? 12.0f : 14.0f, UI::Cream, UI::Weight::Normal);
     body->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     body->Style().TextAlign = ui::TextAnchor::UpperLeft;
     clip->Add(std::move(body));
     sheet->Add(std::move(clip));
 
     ui::Element* shown = overlay.get();
-    sheet->Add(UI::Btn(Tr("Mbyll", "Close", "Κλείσιμο"), L ? 42.0f : 52.0f, "primary",
-                       [&host, shown] { host.Remove(*shown); }));
+    sheet->Add(UI::Btn(Tr("Mbyll", "Close", "Κλείσιμο"), L ? 42.0f : 52.0f, UI::ButtonKind::Primary,
+                       [&host, shown, closed = std::move(closed)] {
+                           host.Remove(*shown);
+                           if (closed)
+                               closed();
+                       }));
     overlay->Add(std::move(sheet));
     host.Add(std::move(overlay));
 }

@@ -2,6 +2,7 @@
 // top bar with the person's avatar, name, wins, language and points, and the rules sheet.
 #pragma once
 
+#include "app/Screen.h"
 #include "art/Brand.h"
 #include "ui/Element.h"
 
@@ -11,7 +12,7 @@
 
 namespace screens {
 
-class MenuScreen {
+class MenuScreen final : public app::Screen {
   public:
     // With rulesOpen the page is built with the rules sheet already laid over it (for
     // pictures of the sheet). The logo is the studio mark at the foot of the portrait page;
@@ -19,8 +20,11 @@ class MenuScreen {
     explicit MenuScreen(bool rulesOpen = false,
                         art::Brand::ImagePtr logo = art::Brand::LightLogo());
 
-    // The whole page. Everything it does afterwards goes through the app shell.
-    std::unique_ptr<ui::Element> Build();
+    // The whole page, with the rules sheet over it while it is open: a turn of the device
+    // keeps the sheet. Everything else goes through the app shell.
+    std::unique_ptr<ui::Element> Build() override;
+    // Ends the app.
+    void Back() override;
 
     // The avatar, name and wins on the left; the language badge and the points pill on the
     // right. L: landscape sizes.
@@ -32,10 +36,14 @@ class MenuScreen {
     // One entry of the bottom navigation; a tap plays the tap sound, then click.
     static std::unique_ptr<ui::Element> NavItem(std::string_view text, bool active,
                                                 std::function<void()> click);
-    // Lays the rules sheet over host; it takes every tap until its Close button removes it.
-    static void ShowRules(ui::Element& host);
+    // Lays the rules sheet over host; it takes every tap until its Close button removes it,
+    // then runs closed.
+    static void ShowRules(ui::Element& host, std::function<void()> closed = {});
 
   private:
+    std::unique_ptr<ui::Element> BottomNav(ui::Element& page);
+    void OpenRules(ui::Element& page);
+
     bool rulesOpen;
     art::Brand::ImagePtr logo;
 };

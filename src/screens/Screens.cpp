@@ -4,32 +4,75 @@
 #include "screens/LanguageScreen.h"
 #include "screens/MenuScreen.h"
 #include "screens/SettingsScreen.h"
-#include "screens/ShopScreen.h"
 #include "screens/TableScreen.h"
+
+#include <array>
 
 namespace screens {
 
-app::ScreenMakers Makers(const Choices& choices)
+namespace {
+
+using app::ScreenId;
+
+// The start screens that are more than a screen's key.
+struct Variant {
+    std::string_view Name;
+    StartScreen Start;
+};
+const std::array<Variant, 4> Variants = {{
+    {"menu-rules", {ScreenId::Menu, true, std::nullopt}},
+    {"shop-1", {ScreenId::Shop, false, ShopScreen::Tab::Cards}},
+    {"shop-2", {ScreenId::Shop, false, ShopScreen::Tab::Tables}},
+    {"shop-3", {ScreenId::Shop, false, ShopScreen::Tab::Avatars}},
+}};
+
+} // namespace
+
+std::optional<StartScreen> StartScreenNamed(std::string_view name)
 {
-    if (choices.ShopTab)
-        ShopScreen::SetTab(*choices.ShopTab);
-    // Each screen object lives as long as the handlers of its elements need it: the makers
-    // keep no pointer of their own.
-    app::ScreenMakers m;
-    m.Intro = [](std::function<void()> onDone) {
-        return std::make_shared<IntroScreen>()->Build(std::move(onDone));
+    if (std::optional<ScreenId> id = app::ScreenNamed(name))
+        return StartScreen{*id, false, std::nullopt};
+    for (const Variant& v : Variants)
+        if (v.Name == name)
+            return v.Start;
+    return std::nullopt;
+}
+
+std::string StartScreenNames()
+{
+    std::string names;
+    auto add = [&names](std::string_view name) {
+        if (!names.empty())
+            names += ", ";
+        names += name;
     };
-    m.Language = [](bool first) { return std::make_shared<LanguageScreen>()->Build(first); };
-    m.Settings = [] { return std::make_shared<SettingsScreen>()->Build(); };
-    m.Menu = [rulesOpen = choices.RulesOpen]() mutable {
-        // The sheet opens on the first menu only; later menus are built as a person sees them.
-        auto page = std::make_shared<MenuScreen>(rulesOpen)->Build();
+    for (ScreenId id : app::AllScreens)
+        add(app::Key(id));
+    for (const Variant& v : Variants)
+        add(v.Name);
+    return names;
+}
+
+app::ScreenRegistry Registry(const StartScreen& start, std::optional<std::uint64_t> tableSeed)
+{
+    if (start.ShopTab)
+        ShopScreen::SetTab(*start.ShopTab);
+    app::ScreenRegistry r;
+    r.Register(ScreenId::Intro, [] {
+        return std::make_unique<IntroScreen>([] { app::App::I().ShowLanguage(true); });
+    });
+    r.Register(ScreenId::FirstLanguage, [] { return std::make_unique<LanguageScreen>(true); });
+    r.Register(ScreenId::Language, [] { return std::make_unique<LanguageScreen>(false); });
+    r.Register(ScreenId::Settings, [] { return std::make_unique<SettingsScreen>(); });
+    r.Register(ScreenId::Menu, [rulesOpen = start.RulesOpen]() mutable {
+        // The sheet opens on the first menu only; later menus are shown as a person sees them.
+        auto menu = std::make_unique<MenuScreen>(rulesOpen);
         rulesOpen = false;
-        return page;
-    };
-    m.Shop = [] { return std::make_shared<ShopScreen>()->Build(); };
-    m.Table = [seed = choices.TableSeed] { return std::make_unique<TableScreen>(seed); };
-    return m;
+        return menu;
+    });
+    r.Register(ScreenId::Shop, [] { return std::make_unique<ShopScreen>(); });
+    r.Register(ScreenId::Table, [tableSeed] { return std::make_unique<TableScreen>(tableSeed); });
+    return r;
 }
 
 } // namespace screens

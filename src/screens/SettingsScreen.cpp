@@ -51,13 +51,19 @@ std::unique_ptr<ui::Element> LanguageChips()
 
 std::unique_ptr<ui::Element> SpeedChips()
 {
-    const std::array<std::string_view, 3> names = {Lang::Tr("Ngadalë", "Slow", "Αργά"),
-                                                   Lang::Tr("Normale", "Normal", "Κανονικά"),
-                                                   Lang::Tr("Shpejt", "Fast", "Γρήγορα")};
+    struct Named {
+        state::Speed Speed;
+        std::string_view Name;
+    };
+    const std::array<Named, 3> speeds = {{
+        {state::Speed::Slow, Lang::Tr("Ngadalë", "Slow", "Αργά")},
+        {state::Speed::Normal, Lang::Tr("Normale", "Normal", "Κανονικά")},
+        {state::Speed::Fast, Lang::Tr("Shpejt", "Fast", "Γρήγορα")},
+    }};
     auto row = UI::Row();
-    const int speed = Settings::Speed();
-    for (int k = 0; k < 3; ++k)
-        row->Add(Choice(names[std::size_t(k)], k == speed, [k] { Settings::SetSpeed(k); }));
+    const state::Speed speed = Settings::Speed();
+    for (const Named& n : speeds)
+        row->Add(Choice(n.Name, n.Speed == speed, [s = n.Speed] { Settings::SetSpeed(s); }));
     return row;
 }
 
@@ -124,6 +130,11 @@ std::unique_ptr<ui::Element> Column(bool landscape, bool right)
 
 std::string SettingsScreen::TrimName(std::string_view typed) { return Settings::CleanName(typed); }
 
+void SettingsScreen::Back()
+{
+    App::I().ShowMenu();
+}
+
 std::unique_ptr<ui::Element> SettingsScreen::Build()
 {
     const bool L = App::Landscape();
@@ -151,7 +162,7 @@ std::unique_ptr<ui::Element> SettingsScreen::Build()
     body->Add(std::move(right));
     page->Add(std::move(body));
 
-    auto footer = UI::Text("SOLVAMERE · Tavrel v0.1", 11, UI::Muted, false);
+    auto footer = UI::Text("SOLVAMERE · Tavrel v0.1", 11, UI::Muted, UI::Weight::Normal);
     footer->Style().AlignSelf = ui::Align::Center;
     page->Add(std::move(footer));
     return page;

@@ -1,6 +1,7 @@
 // The settings: language, computer speed and sound as rows of chips, and the player's name.
 #pragma once
 
+#include "app/Screen.h"
 #include "state/Settings.h"
 #include "ui/Element.h"
 
@@ -12,16 +13,15 @@ namespace screens {
 
 // A chip's change is stored and the page shown again through the app, so it never updates
 // in place; the name field stores every edit and leaves the page as it is.
-class SettingsScreen {
+class SettingsScreen final : public app::Screen {
   public:
     // Code points a name may have.
     static constexpr int NameLength = state::Settings::NameLength;
 
-    SettingsScreen() = default;
-
-    // The whole page. Everything it does afterwards goes through the app shell, so the object
-    // need not outlive this call.
-    std::unique_ptr<ui::Element> Build();
+    // The whole page. Everything it does afterwards goes through the app shell.
+    std::unique_ptr<ui::Element> Build() override;
+    // Opens the menu.
+    void Back() override;
 
     // The name as stored (state::Settings::CleanName): the field's text without white space
     // at either end (any Unicode white space, so a name of no-break or ideographic spaces

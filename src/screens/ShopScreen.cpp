@@ -23,12 +23,12 @@ using ElementPtr = std::unique_ptr<ui::Element>;
 
 // The selected tab lives as long as the process, never in the preferences store: a new
 // start of the game opens on the point packs.
-int selectedTab = ShopScreen::Points;
+ShopScreen::Tab selectedTab = ShopScreen::Tab::Points;
 
 struct TabName {
     std::string_view Sq, En, El;
 };
-constexpr std::array<TabName, 4> TabNames = {{
+constexpr std::array<TabName, ShopScreen::Tabs.size()> TabNames = {{
     {"Pikë", "Points", "Πόντοι"},
     {"Letrat", "Cards", "Φύλλα"},
     {"Tavolinat", "Tables", "Τραπέζια"},
@@ -52,12 +52,13 @@ constexpr std::array<PackInfo, 4> Packs = {{
 constexpr base::Color NoteColor = base::Color::Bytes(157, 179, 168);
 constexpr base::Color RimColor = base::Color::Bytes(140, 100, 50);
 
-state::Category CategoryOf(int tab)
+// The catalogue's category on an item tab.
+state::Category CategoryOf(ShopScreen::Tab tab)
 {
     switch (tab) {
-    case ShopScreen::Cards:
+    case ShopScreen::Tab::Cards:
         return state::Category::Cards;
-    case ShopScreen::Tables:
+    case ShopScreen::Tab::Tables:
         return state::Category::Tables;
     default:
         return state::Category::Avatars;
@@ -65,9 +66,10 @@ state::Category CategoryOf(int tab)
 }
 
 // A label aligned to the left edge of its card.
-std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c, bool bold)
+std::unique_ptr<ui::Label> LeftText(std::string_view t, float size, base::Color c,
+                                    UI::Weight weight)
 {
-    auto label = UI::Text(t, size, c, bold);
+    auto label = UI::Text(t, size, c, weight);
     label->Style().TextAlign = ui::TextAnchor::MiddleLeft;
     return label;
 }
@@ -184,14 +186,19 @@ bool ShopScreen::L()
     return App::Landscape();
 }
 
-int ShopScreen::SelectedTab()
+ShopScreen::Tab ShopScreen::SelectedTab()
 {
     return selectedTab;
 }
 
-void ShopScreen::SetTab(int tab)
+void ShopScreen::SetTab(Tab tab)
 {
-    selectedTab = (tab >= Points && tab <= Avatars) ? tab : Avatars;
+    selectedTab = tab;
+}
+
+void ShopScreen::Back()
+{
+    App::I().ShowMenu();
 }
 
 std::unique_ptr<ui::Element> ShopScreen::Build()
@@ -206,12 +213,12 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     ElementPtr tabs = UI::Row();
     tabs->SetName("tabs");
     tabs->Style().Margin.Top = l ? 8.0f : 16.0f;
-    for (int k = 0; k < static_cast<int>(TabNames.size()); ++k) {
-        const TabName& name = TabNames[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < Tabs.size(); ++k) {
+        const TabName& name = TabNames[k];
         tabs->Add(UI::Chip(
-            Tr(name.Sq, name.En, name.El), k == selectedTab,
-            [k] {
-                SetTab(k);
+            Tr(name.Sq, name.En, name.El), Tabs[k] == selectedTab,
+            [tab = Tabs[k]] {
+                SetTab(tab);
                 App::I().ShowShop();
             },
             36));
@@ -219,7 +226,7 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     page->Add(std::move(tabs));
 
     ElementPtr content = ContentRow(l);
-    if (selectedTab == Points) {
+    if (selectedTab == Tab::Points) {
         const CardSizes sizes = Sizes(Packs.size());
         for (const PackInfo& pack : Packs)
             content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price,
@@ -238,7 +245,7 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
                             "Points are used only inside the game and cannot be cashed out.",
                             "Οι πόντοι χρησιμοποιούνται μόνο μέσα στο παιχνίδι και δεν "
                             "ανταλλάσσονται με χρήματα."),
-                         11, NoteColor, false);
+                         11, NoteColor, UI::Weight::Normal);
     note->SetName("note");
     note->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     page->Add(std::move(note));
@@ -256,14 +263,15 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
     std::string title(name);
     if (popular)
         title += std::string(" · ") + std::string(Tr("Më i miri", "Best value", "Καλύτερη αξία"));
-    body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, false));
+    body->Add(LeftText(title, 12, popular ? UI::GoldLight : UI::Muted, UI::Weight::Normal));
 
-    auto figure = LeftText(UI::GroupDigits(pts), sizes.Figure, UI::GoldLight, true);
+    auto figure = LeftText(UI::GroupDigits(pts), sizes.Figure, UI::GoldLight, UI::Weight::Bold);
     figure->Style().Margin.Top = 6.0f;
     body->Add(std::move(figure));
-    body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, false));
+    body->Add(LeftText(Tr("pikë", "points", "πόντοι"), 12, UI::Muted, UI::Weight::Normal));
 
-    ElementPtr button = UI::Btn(price, sizes.PackButton, "primary", [pts] { TakePack(pts); });
+    ElementPtr button =
+        UI::Btn(price, sizes.PackButton, UI::ButtonKind::Primary, [pts] { TakePack(pts); });
     button->Style().Margin.Top = l ? 6.0f : 10.0f;
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));
@@ -284,7 +292,7 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
 
     body->Add(Preview(it, sizes.Preview));
 
-    auto name = LeftText(it.Name(), 13, UI::Cream, true);
+    auto name = LeftText(it.Name(), 13, UI::Cream, UI::Weight::Bold);
     name->Style().Margin.Top = 6.0f;
     name->Style().Margin.Bottom = 6.0f;
     body->Add(std::move(name));
@@ -292,14 +300,15 @@ std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
     const float h = l ? 34.0f : 40.0f;
     ElementPtr button;
     if (equipped) {
-        button = UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, "plain", nullptr);
+        button =
+            UI::Btn(Tr("Në përdorim", "Equipped", "Σε χρήση"), h, UI::ButtonKind::Plain, nullptr);
     } else if (owned) {
-        button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, "outline",
+        button = UI::Btn(Tr("Përdor", "Equip", "Χρήση"), h, UI::ButtonKind::Outline,
                          [item = &it] { EquipItem(*item); });
     } else {
         const std::string price =
             UI::GroupDigits(it.Price) + " " + std::string(Tr("pikë", "pts", "πόντ."));
-        button = UI::Btn(price, h, "primary", [item = &it] { BuyItem(*item); });
+        button = UI::Btn(price, h, UI::ButtonKind::Primary, [item = &it] { BuyItem(*item); });
     }
     button->Style().AlignSelf = ui::Align::Stretch;
     body->Add(std::move(button));
@@ -331,7 +340,7 @@ std::unique_ptr<ui::Element> ShopScreen::Preview(const state::Item& it, float h)
     UI::Center(*disc);
     UI::Border(*disc, 2, it.B);
     disc->Add(UI::Text(UI::Initial(state::Settings::DisplayName()),
-                       static_cast<float>(static_cast<int>(d * 0.45f)), it.B, true));
+                       static_cast<float>(static_cast<int>(d * 0.45f)), it.B, UI::Weight::Bold));
     frame->Add(std::move(disc));
     return frame;
 }

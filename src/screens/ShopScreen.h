@@ -2,9 +2,11 @@
 // points and equip, one tab at a time.
 #pragma once
 
+#include "app/Screen.h"
 #include "state/Store.h"
 #include "ui/Element.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -13,15 +15,16 @@ namespace screens {
 
 // Every action that changes something shows the shop again through the app, so the page
 // never updates in place; the selected tab outlives the page and every screen object.
-class ShopScreen {
+class ShopScreen final : public app::Screen {
   public:
     // The tabs, in the order of their chips.
-    enum Tab : int { Points = 0, Cards = 1, Tables = 2, Avatars = 3 };
-
-    ShopScreen() = default;
+    enum class Tab { Points, Cards, Tables, Avatars };
+    static constexpr std::array<Tab, 4> Tabs = {Tab::Points, Tab::Cards, Tab::Tables, Tab::Avatars};
 
     // The whole page on the selected tab.
-    std::unique_ptr<ui::Element> Build();
+    std::unique_ptr<ui::Element> Build() override;
+    // Opens the menu.
+    void Back() override;
 
     // The widths of the content row's cards, an item card's side padding and the height of its
     // picture, the size of a pack's figure and the height of its button, for a tab of `count`
@@ -44,10 +47,9 @@ class ShopScreen {
     // The picture area of an item card, h high and as wide as the card.
     static std::unique_ptr<ui::Element> Preview(const state::Item& it, float h);
 
-    // The selected tab, kept for the life of the process (0 when it starts). A value outside
-    // 0..3 selects Avatars, whose content the shop shows for any other value anyway.
-    static int SelectedTab();
-    static void SetTab(int tab);
+    // The selected tab, kept for the life of the process (the point packs when it starts).
+    static Tab SelectedTab();
+    static void SetTab(Tab tab);
 
     // Whether the page is built for landscape (the app's orientation).
     static bool L();

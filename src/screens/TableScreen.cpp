@@ -2,12 +2,10 @@
 
 #include "app/UI.h"
 #include "art/Sfx.h"
-#include "game/Bot.h"
 #include "state/Lang.h"
 #include "state/Settings.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,50 +22,12 @@ namespace {
 // A refused play of the person is written in this colour until the next redraw.
 constexpr base::Color RefusalColor = base::Color::Bytes(255, 140, 120);
 
-// The first code point of a UTF-8 text (the avatar's letter: "Εσύ" starts with two bytes).
-std::string FirstChar(std::string_view s)
-{
-    if (s.empty())
-        return {};
-    const auto lead = static_cast<unsigned char>(s[0]);
-    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::string(s.substr(0, std::min(n, s.size())));
-}
-
 std::string Join(std::initializer_list<std::string_view> parts)
 {
     std::string out;
     for (std::string_view p : parts)
         out += p;
     return out;
-}
-
-std::string Num(long long n)
-{
-    return std::to_string(n);
-}
-
-// One computer move as the table makes it: the bot's choice, and when the match refuses
-// it, the seat's lowest card as a single (3♠ while the first play must hold it).
-struct ComputerMoveResult {
-    bool ChosePlay = false; // the bot chose cards (else it chose to pass)
-    bool Applied = false;   // the match took a move
-};
-
-ComputerMoveResult MoveFor(game::TavrelGame& g, game::Random& botRng)
-{
-    const int seat = g.Turn;
-    ComputerMoveResult result;
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat, botRng);
-    result.ChosePlay = choice.has_value();
-    std::optional<std::string> refusal = choice ? g.Play(seat, *choice) : g.Pass(seat);
-    if (refusal) {
-        const std::vector<game::Card>& hand = g.Hands[static_cast<std::size_t>(seat)];
-        if (!hand.empty())
-            refusal = g.Play(seat, {g.Must3S ? game::Card::ThreeOfSpades : hand.front()});
-    }
-    result.Applied = !refusal;
-    return result;
 }
 
 // The 3D view animates on the same clock as the UI it sits behind.
@@ -93,59 +53,53 @@ const base::Color TableScreen::AvatarColors[4] = {
 
 // ---- life cycle ----------------------------------------------------------------------------
 
-TableScreen::TableScreen(std::optional<std::uint64_t> matchSeed) : seed(matchSeed) {}
-
-TableScreen::~TableScreen() = default; // the 3D view tears itself down with t3
-
-void TableScreen::Begin()
+TableScreen::TableScreen(std::optional<std::uint64_t> seed)
+    : driver(seed, [this](TurnEvent event) { On(event); })
 {
-    if (seed) {
-        g = std::make_unique<game::TavrelGame>(*seed);
-        botRng = game::Random(*seed);
-    } else {
-        g = std::make_unique<game::TavrelGame>();
-        botRng = game::Random::FromEntropy();
-    }
-    g->StartGame();
-    rewarded = false;
-    Render();
-    Next();
 }
 
-void TableScreen::Resume()
+TableScreen::~TableScreen() = default; // the 3D view tears itself down with tableView
+
+void TableScreen::Shown(bool rebuilt)
 {
-    if (!g)
+    if (!rebuilt) {
+        driver.Deal();
         return;
+    }
     Render();
-    if (g->Phase != GamePhase::Playing)
-        ShowOverlay();
-    Next();
+    driver.Resume();
+}
+
+void TableScreen::Back()
+{
+    App::I().ShowMenu();
 }
 
 void TableScreen::Dispose()
 {
     alive = false;
-    if (t3) {
-        t3->Destroy3D();
-        t3.reset();
+    driver.Stop();
+    if (tableView) {
+        tableView->Destroy3D();
+        tableView.reset();
     }
 }
 
 void TableScreen::Step()
 {
-    if (t3)
-        t3->Update();
+    if (tableView)
+        tableView->Update();
 }
 
 bool TableScreen::Animating() const
 {
-    return t3 && t3->Animating();
+    return tableView && tableView->Animating();
 }
 
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
-    if (t3)
-        t3->Draw(widthPx, heightPx);
+    if (tableView)
+        tableView->Draw(widthPx, heightPx);
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -273,15 +227,15 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     p.back->SetName("back");
     UI::Center(*p.back);
     UI::Border(*p.back, 1, UI::White(0.3f));
-    p.back->Add(UI::Text("<", 20, UI::Cream, true));
+    p.back->Add(UI::Text("<", 20, UI::Cream, UI::Weight::Bold));
     // The match is dropped without a question: it lives only in this screen.
     p.back->OnClick([] {
         art::Sfx::Play(art::Snd::Tap);
         App::I().ShowMenu();
     });
 
-    p.title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, true);
-    auto sub = UI::Text("", 12, UI::Muted, false);
+    p.title = UI::Text("TAVREL", land ? 16.0f : 18.0f, UI::GoldLight, UI::Weight::Bold);
+    auto sub = UI::Text("", 12, UI::Muted, UI::Weight::Normal);
     subtitle = sub.get();
     p.subtitle = std::move(sub);
 
@@ -313,7 +267,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     });
     tableBox = p.tableBox.get();
 
-    auto statusLine = UI::Text("", land ? 12.0f : 13.0f, UI::Muted, false);
+    auto statusLine = UI::Text("", land ? 12.0f : 13.0f, UI::Muted, UI::Weight::Normal);
     statusLine->SetName("status");
     statusLine->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     // Wrapping needs a width to wrap at: the line spans its column.
@@ -321,7 +275,7 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     status = statusLine.get();
     p.status = std::move(statusLine);
 
-    auto turnLine = UI::Text("", land ? 13.0f : 15.0f, UI::GoldLight, true);
+    auto turnLine = UI::Text("", land ? 13.0f : 15.0f, UI::GoldLight, UI::Weight::Bold);
     turnLine->SetName("turn");
     turnLbl = turnLine.get();
     p.turn = std::move(turnLine);
@@ -340,8 +294,8 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     handBox = p.hand.get();
 
     const float buttonH = land ? 46.0f : 56.0f;
-    p.pass = UI::Btn(Tr("Paso", "Pass"), buttonH, "plain", [this] { OnPass(); });
-    p.play = UI::Btn(Tr("Luaj", "Play"), buttonH, "primary", [this] { OnPlay(); });
+    p.pass = UI::Btn(Tr("Paso", "Pass"), buttonH, UI::ButtonKind::Plain, [this] { OnPass(); });
+    p.play = UI::Btn(Tr("Luaj", "Play"), buttonH, UI::ButtonKind::Primary, [this] { OnPlay(); });
     p.pass->SetName("pass");
     p.play->SetName("play");
     btnPass = p.pass.get();
@@ -352,208 +306,145 @@ std::unique_ptr<ui::Element> TableScreen::Build()
     else
         ArrangePortrait(*root, std::move(p));
 
-    if (!t3)
-        t3 = table3d::Table3D::Create(AppFrameClock());
+    if (!tableView)
+        tableView = table3d::Table3D::Create(AppFrameClock());
     else
-        t3->Layout();
+        tableView->Layout();
     return root;
 }
 
-// ---- turn driver ---------------------------------------------------------------------------
+// ---- what the driver did --------------------------------------------------------------------
 
-void TableScreen::Delay(double ms, std::function<void()> action)
+void TableScreen::On(TurnEvent event)
 {
-    const std::uint32_t scheduled = gen;
-    std::weak_ptr<const bool> life = lifetime;
-    App::I().Root().Schedule(ms, [this, life, scheduled, action = std::move(action)] {
-        if (life.expired() || !alive || gen != scheduled)
-            return;
-        action();
-    });
-}
-
-void TableScreen::Next()
-{
-    if (!Live())
-        return;
-    ++gen; // whatever was scheduled before is stale from now on
-    if (g->Phase != GamePhase::Playing) {
-        if (g->Phase == GamePhase::GameOver && !rewarded)
-            PayReward();
+    switch (event) {
+    case TurnEvent::Dealt:
+    case TurnEvent::PassedForPerson: // silent: the person did not act
+        Render();
+        break;
+    case TurnEvent::PersonPlayed:
+    case TurnEvent::PersonPassed:
+        art::Sfx::Play(event == TurnEvent::PersonPlayed ? art::Snd::Card : art::Snd::Pass);
+        selected.clear();
+        Render();
+        break;
+    case TurnEvent::ComputerPlayed:
+    case TurnEvent::ComputerPassed:
+        art::Sfx::Play(event == TurnEvent::ComputerPlayed ? art::Snd::Card : art::Snd::Pass);
+        Render();
+        break;
+    case TurnEvent::PassingForPerson:
+        status->SetText(std::string(Tr("Nuk ke lëvizje — paso.", "No legal move — passing.")));
+        break;
+    case TurnEvent::NextHand:
+        HideOverlay();
+        selected.clear();
+        Render();
+        if (const std::string note = Game()->ExchangeNote(); !note.empty())
+            status->SetText(note);
+        break;
+    case TurnEvent::Advanced:
+        selected.clear(); // the person's cards may have been played for them
+        if (Game()->Phase == GamePhase::Playing)
+            HideOverlay();
+        Render();
+        break;
+    case TurnEvent::MatchWon:
+    case TurnEvent::MatchLost:
+        art::Sfx::Play(event == TurnEvent::MatchWon ? art::Snd::Win : art::Snd::Lose);
+        break;
+    case TurnEvent::HandOver:
         Render();
         ShowOverlay();
-        return;
+        break;
     }
-    if (g->Turn != 0) {
-        Delay(state::Settings::BotDelayMs(), [this] { ComputerMove(); });
-        return;
-    }
-    if (!g->Table || g->HasMove(0))
-        return; // the person's turn: wait for Play or Pass
-    status->SetText(std::string(Tr("Nuk ke lëvizje — paso.", "No legal move — passing.")));
-    Delay(AutoPassMs, [this] { AutoPass(); });
-}
-
-void TableScreen::PayReward()
-{
-    rewarded = true;
-    const bool won = g->Winner == 0;
-    reward = won ? WinReward : LossReward;
-    App::I().AddPoints(reward);
-    if (won) {
-        const int wins = state::Settings::Wins();
-        state::Settings::SetWins(wins < INT_MAX ? wins + 1 : wins);
-        art::Sfx::Play(art::Snd::Win);
-    } else {
-        art::Sfx::Play(art::Snd::Lose);
-    }
-}
-
-void TableScreen::ComputerMove()
-{
-    const ComputerMoveResult move = MoveFor(*g, botRng);
-    art::Sfx::Play(move.ChosePlay ? art::Snd::Card : art::Snd::Pass);
-    Render();
-    Next();
-}
-
-void TableScreen::AutoPass()
-{
-    if (std::optional<std::string> refusal = g->Pass(0)) {
-        status->SetText(*refusal);
-        status->Style().TextColor = RefusalColor;
-        return;
-    }
-    Render();
-    Next();
-}
-
-int TableScreen::AdvanceMoves(int moves)
-{
-    if (!Live())
-        return 0;
-    int made = 0;
-    while (made < moves && g->Phase != GamePhase::GameOver) {
-        if (g->Phase == GamePhase::HandOver) {
-            g->StartNextHand();
-            continue;
-        }
-        if (!MoveFor(*g, botRng).Applied)
-            break;
-        ++made;
-    }
-    if (made > 0)
-        sel.clear(); // the person's cards may have been played for them
-    if (g->Phase == GamePhase::Playing)
-        HideOverlay();
-    Render();
-    Next();
-    return made;
 }
 
 // ---- the person's actions ------------------------------------------------------------------
 
 void TableScreen::OnPlay()
 {
-    if (!Live() || g->Phase != GamePhase::Playing || g->Turn != 0)
+    if (!Live())
         return;
-    std::vector<game::Card> list;
-    for (int id : sel)
-        list.push_back(game::Card::Of(id));
-    if (std::optional<std::string> refusal = g->Play(0, list)) {
-        art::Sfx::Play(art::Snd::Error);
-        status->SetText(*refusal);
-        status->Style().TextColor = RefusalColor;
-        return;
-    }
-    art::Sfx::Play(art::Snd::Card);
-    sel.clear();
-    Render();
-    Next();
+    std::vector<game::Card> cards;
+    for (int id : selected)
+        cards.push_back(game::Card::Of(id));
+    if (std::optional<std::string> refusal = driver.Play(cards))
+        ShowRefusal(*refusal);
 }
 
 void TableScreen::OnPass()
 {
-    if (!Live() || !g->CanPass(0))
+    if (!Live())
         return;
-    if (std::optional<std::string> refusal = g->Pass(0)) {
-        art::Sfx::Play(art::Snd::Error);
-        status->SetText(*refusal);
-        status->Style().TextColor = RefusalColor;
-        return;
-    }
-    art::Sfx::Play(art::Snd::Pass);
-    sel.clear();
-    Render();
-    Next();
+    if (std::optional<std::string> refusal = driver.Pass())
+        ShowRefusal(*refusal);
+}
+
+void TableScreen::ShowRefusal(const std::string& refusal)
+{
+    art::Sfx::Play(art::Snd::Error);
+    status->SetText(refusal);
+    status->Style().TextColor = RefusalColor;
 }
 
 void TableScreen::OnCard(int id)
 {
     art::Sfx::Play(art::Snd::Tap);
-    if (!sel.erase(id))
-        sel.insert(id);
+    if (!selected.erase(id))
+        selected.insert(id);
     RenderHand();
-}
-
-void TableScreen::OnContinue()
-{
-    if (!Live() || g->Phase != GamePhase::HandOver)
-        return;
-    HideOverlay();
-    g->StartNextHand();
-    sel.clear();
-    Render();
-    if (const std::string note = g->ExchangeNote(); !note.empty())
-        status->SetText(note);
-    Next();
 }
 
 // ---- rendering -----------------------------------------------------------------------------
 
 void TableScreen::Render()
 {
-    if (!g || !screen)
+    const game::TavrelGame* match = Game();
+    if (!match || !screen)
         return;
     const bool land = App::Landscape();
-    subtitle->SetText(Join({Tr("Dora ", "Hand "), Num(g->HandNo + 1), " · ",
-                            Tr("synimi ", "target "), Num(g->Target), " ", Tr("pikë", "pts")}));
+    subtitle->SetText(
+        Join({Tr("Dora ", "Hand "), std::to_string(match->HandNo + 1), " · ",
+              Tr("synimi ", "target "), std::to_string(match->Target), " ", Tr("pikë", "pts")}));
 
     oppTop->Clear();
-    oppTop->Add(Opp(2, land));
+    oppTop->Add(SeatBadge(2, land));
     oppLeft->Clear();
-    oppLeft->Add(Opp(1, false));
+    oppLeft->Add(SeatBadge(1, false));
     oppRight->Clear();
-    oppRight->Add(Opp(3, false));
+    oppRight->Add(SeatBadge(3, false));
 
     RenderTable(true);
     RenderHand();
 
-    status->SetText(g->Message());
+    status->SetText(match->Message());
     status->Style().TextColor = UI::Muted;
 
-    const bool playing = g->Phase == GamePhase::Playing;
+    const bool playing = match->Phase == GamePhase::Playing;
     if (!playing)
         turnLbl->SetText("");
-    else if (g->Turn != 0)
-        turnLbl->SetText(g->Name(g->Turn) + std::string(Tr(" po mendon…", " is thinking…")));
+    else if (match->Turn != 0)
+        turnLbl->SetText(match->Name(match->Turn) +
+                         std::string(Tr(" po mendon…", " is thinking…")));
     else
-        turnLbl->SetText(
-            Join({Tr("Radha jote", "Your turn"), " · ", Num(g->Total[0]), " ", Tr("pikë", "pts")}));
+        turnLbl->SetText(Join({Tr("Radha jote", "Your turn"), " · ",
+                               std::to_string(match->Total[0]), " ", Tr("pikë", "pts")}));
 
-    btnPlay->Style().Opacity = playing && g->Turn == 0 ? 1.0f : 0.45f;
-    btnPass->Style().Opacity = g->CanPass(0) ? 1.0f : 0.45f;
+    btnPlay->Style().Opacity = playing && match->Turn == 0 ? 1.0f : 0.45f;
+    btnPass->Style().Opacity = match->CanPass(0) ? 1.0f : 0.45f;
 }
 
-std::unique_ptr<ui::Element> TableScreen::Opp(int seat, bool row) const
+std::unique_ptr<ui::Element> TableScreen::SeatBadge(int seat, bool row) const
 {
+    const game::TavrelGame* match = Game();
     const auto s = static_cast<std::size_t>(seat);
-    const bool active = g->Phase == GamePhase::Playing && g->Turn == seat;
+    const bool active = match->Phase == GamePhase::Playing && match->Turn == seat;
     const float a = App::Landscape() ? 40.0f : 48.0f;
-    const std::string name = g->Name(seat);
+    const std::string name = match->Name(seat);
 
     auto badge = row ? UI::Row() : UI::Col();
-    badge->SetName("seat" + Num(seat));
+    badge->SetName("seat" + std::to_string(seat));
     auto ring =
         UI::Box(a + 10, a + 10, active ? UI::WithAlpha(UI::GoldLight, 0.35f) : UI::Transparent,
                 (a + 10) / 2);
@@ -561,7 +452,7 @@ std::unique_ptr<ui::Element> TableScreen::Opp(int seat, bool row) const
     auto avatar = UI::Box(a, a, AvatarColors[s], a / 2);
     UI::Center(*avatar);
     UI::Border(*avatar, active ? 3.0f : 2.0f, active ? UI::GoldLight : UI::Cream);
-    avatar->Add(UI::Text(FirstChar(name), 18, UI::Cream, true));
+    avatar->Add(UI::Text(UI::Initial(name), 18, UI::Cream, UI::Weight::Bold));
     ring->Add(std::move(avatar));
     badge->Add(std::move(ring));
 
@@ -574,39 +465,42 @@ std::unique_ptr<ui::Element> TableScreen::Opp(int seat, bool row) const
     }
     auto pill = UI::Box(-1, -1, UI::Shade, 9);
     UI::Pad(*pill, 1, 8, 1, 8);
-    pill->Add(UI::Text(name, 12, active ? UI::GoldLight : UI::Cream, true));
+    pill->Add(UI::Text(name, 12, active ? UI::GoldLight : UI::Cream, UI::Weight::Bold));
     texts->Add(std::move(pill));
 
     std::string state;
-    if (g->Out[s]) {
+    if (match->Out[s]) {
         state = Tr("Dolli", "Out");
     } else {
-        state =
-            Num(static_cast<long long>(g->Hands[s].size())) + std::string(Tr(" letra", " cards"));
-        if (g->Passed[s])
+        state = std::to_string(match->Hands[s].size()) + std::string(Tr(" letra", " cards"));
+        if (match->Passed[s])
             state += Join({" · ", Tr("paso", "pass")});
     }
-    texts->Add(UI::Text(state, 11, UI::Muted, false));
-    texts->Add(UI::Text(Join({Num(g->Total[s]), " ", Tr("pikë", "pts")}), 11, UI::Gold, true));
+    texts->Add(UI::Text(state, 11, UI::Muted, UI::Weight::Normal));
+    texts->Add(UI::Text(Join({std::to_string(match->Total[s]), " ", Tr("pikë", "pts")}), 11,
+                        UI::Gold, UI::Weight::Bold));
     return badge;
 }
 
 void TableScreen::RenderTable(bool animate)
 {
-    if (!t3 || !g)
+    const game::TavrelGame* match = Game();
+    if (!tableView || !match)
         return;
-    t3->Sync(g->Pile, animate);
-    t3->SetTurn(g->Phase == GamePhase::Playing ? g->Turn : -1);
+    tableView->Sync(match->Pile, animate);
+    tableView->SetTurn(match->Phase == GamePhase::Playing ? match->Turn : -1);
     for (int seat = 1; seat <= 3; ++seat)
-        t3->SetHand(seat, static_cast<int>(g->Hands[static_cast<std::size_t>(seat)].size()));
+        tableView->SetHand(seat,
+                           static_cast<int>(match->Hands[static_cast<std::size_t>(seat)].size()));
 }
 
 void TableScreen::RenderHand()
 {
-    if (!handBox || !g)
+    const game::TavrelGame* match = Game();
+    if (!handBox || !match)
         return;
     handBox->Clear();
-    const std::vector<game::Card>& hand = g->Hands[0];
+    const std::vector<game::Card>& hand = match->Hands[0];
     if (hand.empty())
         return;
     const bool land = App::Landscape();
@@ -619,15 +513,15 @@ void TableScreen::RenderHand()
     const float d = hand.size() == 1 ? 0.0f : std::min(land ? 36.0f : 46.0f, (w - cardW - 12) / c);
     for (std::size_t i = 0; i < hand.size(); ++i) {
         const game::Card card = hand[i];
-        const bool selected = sel.count(card.Id()) > 0;
+        const bool raised = selected.count(card.Id()) > 0;
         const float e = static_cast<float>(i) - c / 2;
         const float x = (w - (cardW + d * c)) / 2 + d * static_cast<float>(i);
         // The fan curves down towards its ends; selected cards stand raised.
         float y = (land ? 14.0f : 34.0f) + e * e * (land ? 0.12f : 0.35f);
-        if (selected)
+        if (raised)
             y -= land ? 16.0f : 22.0f;
         const float rot = e * (land ? 1.6f : 2.4f);
-        ui::Element& face = UI::PlaceCard(*handBox, card, cardW, cardH, x, y, rot, selected);
+        ui::Element& face = UI::PlaceCard(*handBox, card, cardW, cardH, x, y, rot, raised);
         face.OnClick([this, id = card.Id()] { OnCard(id); });
     }
 }
@@ -642,11 +536,12 @@ void TableScreen::HideOverlay()
 
 void TableScreen::ShowOverlay()
 {
-    if (!screen || !g)
+    const game::TavrelGame* match = Game();
+    if (!screen || !match)
         return;
     HideOverlay();
     const bool land = App::Landscape();
-    const bool over = g->Phase == GamePhase::GameOver;
+    const bool over = match->Phase == GamePhase::GameOver;
 
     auto cover = std::make_unique<ui::Element>("overlay");
     UI::Fill(*cover);
@@ -659,30 +554,32 @@ void TableScreen::ShowOverlay()
     UI::Pad(*panel, padV, 20, padV, 20);
 
     const std::string heading =
-        over ? g->Name(g->Winner) + std::string(Tr(" fitoi lojën!", " won the game!"))
+        over ? match->Name(match->Winner) + std::string(Tr(" fitoi lojën!", " won the game!"))
              : std::string(Tr("Dora mbaroi", "Hand over"));
-    auto title = UI::Text(heading, 22, UI::GoldLight, true);
+    auto title = UI::Text(heading, 22, UI::GoldLight, UI::Weight::Bold);
     // A long name in a long language is wider than the panel: it wraps, centred.
     title->Style().WhiteSpace = ui::WhiteSpaceMode::Normal;
     panel->Add(std::move(title));
 
-    for (std::size_t place = 0; place < g->Order.size(); ++place) {
-        const int seat = g->Order[place];
+    for (std::size_t place = 0; place < match->Order.size(); ++place) {
+        const int seat = match->Order[place];
         const auto s = static_cast<std::size_t>(seat);
         auto line = UI::Row();
         line->Style().JustifyContent = ui::Justify::SpaceBetween;
         line->Style().Margin.Top = land ? 4.0f : 8.0f;
-        line->Add(UI::Text(Num(static_cast<long long>(place) + 1) + ". " + g->Name(seat), 15,
-                           UI::Cream, true));
-        line->Add(UI::Text(Join({"+", Num(g->LastGain[s]), "   (", Num(g->Total[s]), ")"}), 15,
-                           UI::GoldLight, true));
+        line->Add(UI::Text(std::to_string(place + 1) + ". " + match->Name(seat), 15, UI::Cream,
+                           UI::Weight::Bold));
+        line->Add(UI::Text(Join({"+", std::to_string(match->LastGain[s]), "   (",
+                                 std::to_string(match->Total[s]), ")"}),
+                           15, UI::GoldLight, UI::Weight::Bold));
         panel->Add(std::move(line));
     }
 
-    if (over && reward > 0) {
-        auto line = UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"), Num(reward),
-                                   " ", Tr("pikë", "pts", "πόντοι")}),
-                             14, UI::GoldLight, true);
+    if (over && driver.Reward() > 0) {
+        auto line =
+            UI::Text(Join({Tr("Shpërblim: +", "Reward: +", "Ανταμοιβή: +"),
+                           std::to_string(driver.Reward()), " ", Tr("pikë", "pts", "πόντοι")}),
+                     14, UI::GoldLight, UI::Weight::Bold);
         line->Style().Margin.Top = land ? 6.0f : 12.0f;
         panel->Add(std::move(line));
     }
@@ -692,11 +589,13 @@ void TableScreen::ShowOverlay()
     buttons->Style().Margin.Top = land ? 10.0f : 18.0f;
     const float h = land ? 44.0f : 52.0f;
     if (!over) {
-        buttons->Add(UI::Btn(Tr("Vazhdo", "Continue"), h, "primary", [this] { OnContinue(); }));
+        buttons->Add(UI::Btn(Tr("Vazhdo", "Continue"), h, UI::ButtonKind::Primary,
+                             [this] { driver.Continue(); }));
     } else {
-        buttons->Add(
-            UI::Btn(Tr("Luaj përsëri", "Play again"), h, "primary", [] { App::I().ShowTable(); }));
-        auto menu = UI::Btn(Tr("Menuja", "Menu"), h, "plain", [] { App::I().ShowMenu(); });
+        buttons->Add(UI::Btn(Tr("Luaj përsëri", "Play again"), h, UI::ButtonKind::Primary,
+                             [] { App::I().ShowTable(); }));
+        auto menu =
+            UI::Btn(Tr("Menuja", "Menu"), h, UI::ButtonKind::Plain, [] { App::I().ShowMenu(); });
         menu->Style().Margin.Top = 8.0f;
         buttons->Add(std::move(menu));
     }

@@ -23,18 +23,18 @@ bool Sound() { return P().GetInt("snd", 1) == 1; }
 void SetSound(bool on) { P().SetInt("snd", on ? 1 : 0); }
 
 // Any other number, from a file the game did not write, is a bad value: the default.
-int Speed()
+state::Speed Speed()
 {
     const int speed = P().GetInt("spd", 1);
-    return speed >= 0 && speed <= 2 ? speed : 1;
+    return speed >= 0 && speed <= 2 ? static_cast<state::Speed>(speed) : state::Speed::Normal;
 }
-void SetSpeed(int speed) { P().SetInt("spd", speed); }
+void SetSpeed(state::Speed speed) { P().SetInt("spd", static_cast<int>(speed)); }
 
 int BotDelayMs()
 {
     switch (Speed()) {
-    case 0: return 1400;
-    case 2: return 450;
+    case state::Speed::Slow: return 1400;
+    case state::Speed::Fast: return 450;
     default: return 900;
     }
 }

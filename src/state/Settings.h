@@ -5,18 +5,25 @@
 #include <string>
 #include <string_view>
 
+namespace state {
+
+// How fast the computer seats move, stored as its number.
+enum class Speed : int { Slow = 0, Normal = 1, Fast = 2 };
+
+} // namespace state
+
 namespace state::Settings {
 
 // Sound on ("snd" = 1, the default); any other stored number is off.
 bool Sound();
 void SetSound(bool on);
 
-// Computer speed: 0 slow, 1 normal (default), 2 fast; stored unchanged, and any other
-// stored number reads as normal.
-int Speed();
-void SetSpeed(int speed);
+// Computer speed (normal by default); stored unchanged, and any other stored number reads
+// as normal.
+state::Speed Speed();
+void SetSpeed(state::Speed speed);
 
-// The wait before each computer move: 1400, 900 or 450 ms; 900 for any other speed.
+// The wait before each computer move: 1400, 900 or 450 ms.
 int BotDelayMs();
 
 // The longest name, in characters, that the person can give.

@@ -64,6 +64,24 @@ glm::vec2 RelativeOffset(const Style& s, Length left, float cbW, std::optional<f
     return d;
 }
 
+Distribution Distribute(Justify j, float free, std::size_t n)
+{
+    switch (j) {
+    case Justify::FlexEnd:
+        return {free, 0};
+    case Justify::Center:
+        return {free / 2, 0};
+    case Justify::SpaceBetween:
+        return {0, n > 1 && free > 0 ? free / float(n - 1) : 0};
+    case Justify::SpaceAround:
+        if (free > 0 && n > 0)
+            return {free / float(n) / 2, free / float(n)};
+        return {0, 0};
+    default:
+        return {0, 0};
+    }
+}
+
 AbsoluteAxis AbsoluteAxis::Resolve(Length start, Length end, Length size, Length marginStart,
                                    Length marginEnd, Length min, Length max, float cb,
                                    float cbWidth, float borderPadding)

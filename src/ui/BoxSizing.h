@@ -1,17 +1,21 @@
-// The arithmetic of one box's sizes that the flex layout's steps share: limits, border and
-// padding, offsets. Plain functions of a style and the sizes around it; no tree, no flex.
+// The arithmetic of boxes that the flex layout's steps share: limits, border and padding,
+// offsets, free space shared out along a line. Plain functions of a style and the sizes
+// around it; no tree.
 #pragma once
 
 #include "ui/Style.h"
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <limits>
 #include <optional>
 
 namespace ui::sizing {
 
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
+// Layout sums floats; a line that fits "exactly" must not break on rounding.
+inline constexpr float Epsilon = 1e-3f;
 
 // v held within [min, max], where a min above the max wins: CSS resolves a min-width larger
 // than the max-width that way, and boxes meet such pairs (a max of 0 against a min of border
@@ -35,6 +39,15 @@ float ClampedInnerHeight(const Style& s, float content, float bpV, std::optional
 
 // The shift of a relatively positioned box: left wins over right, top over bottom.
 glm::vec2 RelativeOffset(const Style& s, Length left, float cbW, std::optional<float> cbH);
+
+// Where the first of n boxes starts and the room between boxes, for the free space left.
+// With no room (or too little), space-between and space-around pack to the start: their
+// fallbacks are start and safe centre, and a safe alignment that would overflow the start
+// edge starts at the start.
+struct Distribution {
+    float Start = 0, Gap = 0;
+};
+Distribution Distribute(Justify j, float free, std::size_t n);
 
 // One axis of an absolutely positioned box: its offsets, size, margins and limits.
 struct AbsoluteAxis {

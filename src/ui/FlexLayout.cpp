@@ -37,11 +37,6 @@ namespace ui {
 
 using namespace sizing;
 
-namespace {
-// Layout sums floats; a line that fits "exactly" must not break on rounding.
-constexpr float Epsilon = 1e-3f;
-} // namespace
-
 // One flex item, in axis-neutral terms: "main" runs along the container's flex-direction,
 // "cross" across it; "start" is where items begin (the right for row-reverse).
 struct FlexLayout::FlexItem {
@@ -251,26 +246,24 @@ void FlexLayout::ResolveItemBox(FlexItem& item)
     const Style& s = *item.St;
     // One axis: margins, border and padding (their percentages are of the container's inner
     // width, on all sides), then the size and its limits against that axis's base.
-    auto axis = [&](Length marginStart, Length marginEnd, float borders, Length padStart,
-                    Length padEnd, Length size, Length min, Length max, std::optional<float> base) {
-        auto pad = [&](Length l) { return std::max(0.0f, l.Resolve(innerW).value_or(0)); };
+    auto axis = [&](Length marginStart, Length marginEnd, float borderPadding, Length size,
+                    Length min, Length max, std::optional<float> base) {
         FlexItem::Axis a;
         a.MarginStart = marginStart.Resolve(innerW).value_or(0);
         a.MarginEnd = marginEnd.Resolve(innerW).value_or(0);
         a.AutoStart = marginStart.IsAuto();
         a.AutoEnd = marginEnd.IsAuto();
-        a.BorderPadding = borders + pad(padStart) + pad(padEnd);
+        a.BorderPadding = borderPadding;
         a.Min = std::max(min.Resolve(base).value_or(0), a.BorderPadding);
         a.Max = max.Resolve(base).value_or(Infinity);
         a.Definite = size.Resolve(base);
         return a;
     };
     FlexItem::Axis horizontal =
-        axis(s.Margin.Left, s.Margin.Right, s.BorderWidth.Left + s.BorderWidth.Right,
-             s.Padding.Left, s.Padding.Right, WidthOf(*item.El), s.MinWidth, s.MaxWidth, innerW);
-    FlexItem::Axis vertical =
-        axis(s.Margin.Top, s.Margin.Bottom, s.BorderWidth.Top + s.BorderWidth.Bottom, s.Padding.Top,
-             s.Padding.Bottom, s.Height, s.MinHeight, s.MaxHeight, pctBaseH);
+        axis(s.Margin.Left, s.Margin.Right, HorizontalBorderPadding(s, innerW), WidthOf(*item.El),
+             s.MinWidth, s.MaxWidth, innerW);
+    FlexItem::Axis vertical = axis(s.Margin.Top, s.Margin.Bottom, VerticalBorderPadding(s, innerW),
+                                   s.Height, s.MinHeight, s.MaxHeight, pctBaseH);
     item.Main = isRow ? horizontal : vertical;
     item.Cross = isRow ? vertical : horizontal;
     if (isReverse) {
@@ -540,32 +533,6 @@ void FlexLayout::DetermineCrossSizes()
 }
 
 namespace {
-// Where the first of n boxes starts and the room between boxes, for the free space left.
-// With no room (or too little), space-between and space-around pack to the start: their
-// fallbacks are start and safe centre, and a safe alignment that would overflow the start
-// edge starts at the start.
-struct Distribution {
-    float Start = 0, Gap = 0;
-};
-
-Distribution Distribute(Justify j, float free, std::size_t n)
-{
-    switch (j) {
-    case Justify::FlexEnd:
-        return {free, 0};
-    case Justify::Center:
-        return {free / 2, 0};
-    case Justify::SpaceBetween:
-        return {0, n > 1 && free > 0 ? free / float(n - 1) : 0};
-    case Justify::SpaceAround:
-        if (free > 0 && n > 0)
-            return {free / float(n) / 2, free / float(n)};
-        return {0, 0};
-    default:
-        return {0, 0};
-    }
-}
-
 Justify AsJustify(Align a)
 {
     switch (a) {
@@ -666,188 +633,6 @@ void FlexLayout::LayOutItems()
         pos += RelativeOffset(*item.St, LeftOf(*item.El), innerW, pctBaseH);
         Place(*item.El, {pos.x, pos.y, size.x, size.y});
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// Absolutely positioned children
-
-namespace {
-// Where a sole item starts along the main axis in the free space, for its static position.
-float StaticOffset(Justify j, float free, bool reverse)
-{
-    // A sole item is placed as the first of one.
-    float offset = Distribute(j, free, 1).Start;
-    return reverse ? free - offset : offset;
-}
-
-float CrossOffset(Align a, float free)
-{
-    return a == Align::FlexEnd ? free : a == Align::Center ? free / 2 : 0;
-}
-} // namespace
-
-// Absolutely positioned children are placed against the container's padding box, once the
-// container's size is known. Without offsets on an axis a child sits where it would as the
-// container's only flex item (its static position).
-void FlexLayout::LayOutAbsoluteChildren()
-{
-    float cbW = c.Width - border.Left - border.Right;
-    float cbH = innerH.value_or(0) + padding.Top + padding.Bottom;
-    for (Element* child : absolutes) {
-        const Style& s = child->style;
-        AbsoluteAxis x = AbsoluteAxis::Resolve(
-            LeftOf(*child), s.Right, WidthOf(*child), s.Margin.Left, s.Margin.Right, s.MinWidth,
-            s.MaxWidth, cbW, cbW, HorizontalBorderPadding(s, cbW));
-        AbsoluteAxis y = AbsoluteAxis::Resolve(s.Top, s.Bottom, s.Height, s.Margin.Top,
-                                               s.Margin.Bottom, s.MinHeight, s.MaxHeight, cbH, cbW,
-                                               VerticalBorderPadding(s, cbW));
-
-        // 1. Height, when its own or between both offsets: a wrapping column's width needs it.
-        std::optional<float> givenH = y.Given(cbH);
-        if (givenH)
-            givenH = ClampMinWins(*givenH, y.Min, y.Max);
-        // 2. Width: its own; else between both offsets; else shrink to fit the room left.
-        std::optional<float> givenW = x.Given(cbW);
-        float room = cbW - x.Start.value_or(0) - x.End.value_or(0) - x.MarginStart - x.MarginEnd;
-        float w = ClampMinWins(givenW ? *givenW : FitContentWidth(*child, room, cbW, givenH), x.Min,
-                               x.Max);
-        // 3. Height otherwise: what its content needs at that width.
-        float h = givenH ? *givenH
-                         : ClampMinWins(LayOutBox(ctx, *child, {w, std::nullopt, false, cbW, cbH},
-                                                  Mode::Measure),
-                                        y.Min, y.Max);
-        x.ResolveAutoMargins(cbW, w, true);
-        y.ResolveAutoMargins(cbH, h, false);
-
-        // 4. Position, from an offset or the static position in the content box.
-        Justify mainRule = style.JustifyContent;
-        Align crossRule = AlignOf(*child);
-        float freeW = innerW - (w + x.MarginStart + x.MarginEnd);
-        float freeH = innerH.value_or(0) - (h + y.MarginStart + y.MarginEnd);
-        float staticX =
-            padding.Left + x.MarginStart +
-            (isRow ? StaticOffset(mainRule, freeW, isReverse) : CrossOffset(crossRule, freeW));
-        float staticY =
-            padding.Top + y.MarginStart +
-            (isRow ? CrossOffset(crossRule, freeH) : StaticOffset(mainRule, freeH, isReverse));
-        float px = x.Start ? *x.Start + x.MarginStart
-                   : x.End ? cbW - *x.End - x.MarginEnd - w
-                           : staticX;
-        float py = y.Start ? *y.Start + y.MarginStart
-                   : y.End ? cbH - *y.End - y.MarginEnd - h
-                           : staticY;
-
-        LayOutBox(ctx, *child, {w, h, true, cbW, cbH}, Mode::Final);
-        Place(*child, {border.Left + px, border.Top + py, w, h});
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Intrinsic widths
-
-FlexLayout::Widths FlexLayout::ContentWidths(Context& ctx, Element& e, std::optional<float> cbWidth,
-                                             std::optional<float> usedHeight)
-{
-    const Style& s = e.style;
-    Widths w = IsColumnWrap(s) && !e.HasContent() ? ColumnWrapWidths(ctx, e, cbWidth, usedHeight)
-                                                  : ContentBoxWidths(ctx, e);
-    float bp = HorizontalBorderPadding(s, cbWidth);
-    return {std::max(0.0f, w.Min) + bp, std::max(0.0f, w.Max) + bp};
-}
-
-// A content box's min-content and max-content widths: a row lays its items side by side, a
-// column stacks them. They do not depend on the box's own sizes, so one pass keeps them.
-FlexLayout::Widths FlexLayout::ContentBoxWidths(Context& ctx, Element& e)
-{
-    auto cached = ctx.contentWidths.find(&e);
-    if (cached != ctx.contentWidths.end())
-        return cached->second;
-    const Style& s = e.style;
-    Widths w;
-    if (e.HasContent()) {
-        w.Max = e.MeasureContent(ctx.font, std::nullopt).x;
-        w.Min = std::min(e.MinContentWidth(ctx.font), w.Max);
-    } else {
-        bool row = s.Direction == FlexDirection::Row || s.Direction == FlexDirection::RowReverse;
-        bool wrap = s.Wrap == FlexWrap::Wrap;
-        for (auto& child : e.children) {
-            if (child->style.Display == DisplayMode::None ||
-                child->style.Position == PositionMode::Absolute)
-                continue;
-            Widths cw = Contribution(ctx, *child);
-            if (row) {
-                w.Max += cw.Max;
-                w.Min = wrap ? std::max(w.Min, cw.Min) : w.Min + cw.Min;
-            } else {
-                w.Max = std::max(w.Max, cw.Max);
-                w.Min = std::max(w.Min, cw.Min);
-            }
-        }
-    }
-    ctx.contentWidths.emplace(&e, w);
-    return w;
-}
-
-// A wrapping column is as wide as its lines side by side: break the items into lines as
-// layout will, at the height the column gets (usedHeight, its border box) or else the one its
-// style gives in points, and add up the lines' widths. Its min-content width is its widest
-// item's (it could wrap into one item per line).
-FlexLayout::Widths FlexLayout::ColumnWrapWidths(Context& ctx, Element& e,
-                                                std::optional<float> cbWidth,
-                                                std::optional<float> usedHeight)
-{
-    const Style& s = e.style;
-    std::optional<float> height = usedHeight;
-    if (!height && s.Height.IsPoints())
-        height =
-            ClampMinWins(s.Height.Value, PointsOr(s.MinHeight, 0), PointsOr(s.MaxHeight, Infinity));
-    // An auto height grows with the lines up to the max height, where they break.
-    float outer = height.value_or(PointsOr(s.MaxHeight, Infinity));
-    float limit = std::max(0.0f, outer - VerticalBorderPadding(s, cbWidth));
-    Widths w;
-    float lineWidth = 0, used = 0;
-    bool lineEmpty = true;
-    for (auto& child : e.children) {
-        const Style& cs = child->style;
-        if (cs.Display == DisplayMode::None || cs.Position == PositionMode::Absolute)
-            continue;
-        Widths cw = Contribution(ctx, *child);
-        if (limit != Infinity) {
-            float main =
-                cs.Basis.IsPoints() ? cs.Basis.Value
-                : cs.Height.IsPoints()
-                    ? cs.Height.Value
-                    : LayOutBox(ctx, *child, {cw.Max, std::nullopt, false, cw.Max, std::nullopt},
-                                Mode::Measure);
-            main = ClampMinWins(main, PointsOr(cs.MinHeight, 0), PointsOr(cs.MaxHeight, Infinity)) +
-                   PointsOr(cs.Margin.Top, 0) + PointsOr(cs.Margin.Bottom, 0);
-            if (!lineEmpty && used + main > limit + Epsilon) {
-                w.Max += lineWidth;
-                lineWidth = used = 0;
-            }
-            used += main;
-        }
-        lineEmpty = false;
-        lineWidth = std::max(lineWidth, cw.Max);
-        w.Min = std::max(w.Min, cw.Min);
-    }
-    w.Max += lineWidth;
-    return w;
-}
-
-// What a box adds to its parent's intrinsic width: its own width if it has one in points,
-// else its content's, within its min and max widths, plus its margins. The parent's width is
-// what is being found, so percentages of it count as zero here.
-FlexLayout::Widths FlexLayout::Contribution(Context& ctx, Element& e)
-{
-    const Style& s = e.style;
-    Length width = WidthOf(e);
-    Widths w = width.IsPoints() ? Widths{width.Value, width.Value}
-                                : ContentWidths(ctx, e, std::nullopt, std::nullopt);
-    float minW = std::max(PointsOr(s.MinWidth, 0), HorizontalBorderPadding(s, std::nullopt));
-    float maxW = PointsOr(s.MaxWidth, Infinity);
-    float margins = PointsOr(s.Margin.Left, 0) + PointsOr(s.Margin.Right, 0);
-    return {ClampMinWins(w.Min, minW, maxW) + margins, ClampMinWins(w.Max, minW, maxW) + margins};
 }
 
 } // namespace ui

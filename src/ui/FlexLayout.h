@@ -85,7 +85,8 @@ class FlexLayout {
     std::optional<float> CrossSizeBeforeFlexing(const FlexItem& item) const;
     Align AlignOf(const Element& e) const;
 
-    // Box-level helpers, shared by every container of a pass.
+    // Box-level helpers, shared by every container of a pass. The intrinsic widths are in
+    // FlexLayoutIntrinsic.cpp, the absolutely positioned children in FlexLayoutAbsolute.cpp.
     static float LayOutBox(Context& ctx, Element& e, const Constraints& c, Mode mode);
     // A box's intrinsic widths: its content's plus its own border and padding, whose
     // percentages are of cbWidth (zero while unknown); a wrapping column's at usedHeight.

@@ -8,6 +8,7 @@
 
 #include <map>
 
+using app::ScreenId;
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
 
@@ -64,46 +65,36 @@ TEST_F(AppTest, SafeInsetsHaveFloors)
 TEST_F(AppTest, IntroEndsOnTheFirstRunLanguageScreen)
 {
     AppHarness h(screens.Makers());
-    EXPECT_EQ(h.app->Current(), "intro");
+    EXPECT_EQ(h.app->Current(), ScreenId::Intro);
     EXPECT_TRUE(h.Shows("go intro"));
     screens.finishIntro();
     h.Frame();
-    EXPECT_EQ(h.app->Current(), "lang1");
+    EXPECT_EQ(h.app->Current(), ScreenId::FirstLanguage);
     EXPECT_TRUE(h.Shows("go lang1"));
     EXPECT_FALSE(h.Shows("go intro"));
 }
 
-TEST_F(AppTest, BackKeyOnEveryScreen)
+TEST_F(AppTest, TheBackKeyGoesToTheScreenOnShowOnceButNotInAFrameThatTurnsTheDevice)
 {
     AppHarness h(screens.Makers());
-    struct Row {
-        std::function<void(app::App&)> show;
-        const char* from;
-        const char* to; // "" for quitting
-    };
-    const Row rows[] = {
-        {[](app::App& a) { a.ShowIntro(); }, "intro", "intro"},
-        {[](app::App& a) { a.ShowLanguage(true); }, "lang1", "lang1"},
-        {[](app::App& a) { a.ShowLanguage(false); }, "lang", "settings"},
-        {[](app::App& a) { a.ShowSettings(); }, "settings", "menu"},
-        {[](app::App& a) { a.ShowShop(); }, "shop", "menu"},
-        {[](app::App& a) { a.ShowTable(); }, "table", "menu"},
-        {[](app::App& a) { a.ShowMenu(); }, "menu", ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.from);
-        row.show(*h.app);
+    for (ScreenId id : app::AllScreens) {
+        const std::string key(app::Key(id));
+        SCOPED_TRACE(key);
+        h.app->Show(id);
         h.Frame();
-        ASSERT_EQ(h.app->Current(), row.from);
+        ASSERT_EQ(h.app->Current(), id);
         h.Back();
-        if (*row.to) {
-            EXPECT_EQ(h.app->Current(), row.to);
-            EXPECT_FALSE(h.app->WantsQuit());
-        } else {
-            EXPECT_TRUE(h.app->WantsQuit());
-        }
+        h.Frame();
+        EXPECT_EQ(screens.built[key + ".back"], 1);
     }
-    EXPECT_EQ(screens.built["table.dispose"], 1); // back from the table drops the match
+    // The frame that turns the device rebuilds the screen and drops the key.
+    h.app->ShowMenu();
+    h.Frame();
+    h.app->Back();
+    h.Turn(2340, 1080);
+    h.Frame();
+    EXPECT_EQ(screens.built["menu.back"], 1);
+    EXPECT_EQ(screens.built["menu.rebuilt"], 1);
 }
 
 TEST_F(AppTest, TurningTheDeviceRebuildsTheScreenButNotTheIntro)
@@ -111,10 +102,10 @@ TEST_F(AppTest, TurningTheDeviceRebuildsTheScreenButNotTheIntro)
     AppHarness h(screens.Makers(), 1080, 2340);
     h.Turn(2340, 1080);
     EXPECT_EQ(screens.built["intro"], 1);
-    EXPECT_EQ(h.app->Current(), "intro");
+    EXPECT_EQ(h.app->Current(), ScreenId::Intro);
     screens.finishIntro();
     h.Frame();
-    EXPECT_EQ(h.app->Current(), "lang1");
+    EXPECT_EQ(h.app->Current(), ScreenId::FirstLanguage);
 
     for (const char* key : {"lang1", "settings", "shop", "menu"}) {
         SCOPED_TRACE(key);
@@ -126,9 +117,11 @@ TEST_F(AppTest, TurningTheDeviceRebuildsTheScreenButNotTheIntro)
             h.app->ShowMenu();
         h.Frame();
         const int before = screens.built[key];
+        const app::Screen* object = h.app->Showing();
         h.Turn(base::Device().ScreenHeight, base::Device().ScreenWidth);
         EXPECT_EQ(screens.built[key], before + 1);
-        EXPECT_EQ(h.app->Current(), key);
+        EXPECT_EQ(app::Key(h.app->Current()), key);
+        EXPECT_EQ(h.app->Showing(), object); // built again, not made again
     }
 
     // A change of shape within one orientation only switches the held dimension.
@@ -146,18 +139,19 @@ TEST_F(AppTest, TheTableKeepsItsObjectAcrossATurn)
     AppHarness h(screens.Makers(), 1080, 2340);
     h.app->ShowTable();
     h.Frame();
-    app::LiveTable* table = h.app->Table();
+    app::Screen* table = h.app->Table();
     EXPECT_FALSE(h.app->Opaque());
     EXPECT_EQ(h.app->Root().Style().Background.A, 0);
-    EXPECT_EQ(screens.built["table.begin"], 1);
+    EXPECT_EQ(screens.built["table.shown"], 1);
     h.Turn(2340, 1080);
     EXPECT_EQ(h.app->Table(), table);
+    EXPECT_FALSE(h.app->Opaque());
     EXPECT_EQ(screens.built["table"], 2);
-    EXPECT_EQ(screens.built["table.resume"], 1);
-    EXPECT_EQ(screens.built["table.begin"], 1);
+    EXPECT_EQ(screens.built["table.rebuilt"], 1);
+    EXPECT_EQ(screens.built["table.shown"], 1);
     h.app->ShowTable(); // play again: a new match on a new screen
     EXPECT_EQ(screens.built["table.dispose"], 1);
-    EXPECT_EQ(screens.built["table.begin"], 2);
+    EXPECT_EQ(screens.built["table.shown"], 2);
     h.app->ShowMenu();
     EXPECT_TRUE(h.app->Opaque());
     EXPECT_EQ(h.app->Table(), nullptr);
@@ -165,17 +159,26 @@ TEST_F(AppTest, TheTableKeepsItsObjectAcrossATurn)
 
 TEST_F(AppTest, NavigatingFromAHandlerOfTheScreenItReplaces)
 {
-    app::ScreenMakers makers = screens.Makers();
-    makers.Menu = [] {
-        auto page = app::UI::Page(app::UI::Felt, 20);
-        page->Add(app::UI::Btn("to shop", 48, "primary", [] { app::App::I().ShowShop(); }));
-        return page;
+    // A menu whose button leaves it, reading the menu's own object after the shop replaced it.
+    struct Menu : app::Screen {
+        int taps = 0;
+        std::unique_ptr<ui::Element> Build() override
+        {
+            auto page = app::UI::Page(app::UI::Felt, 20);
+            page->Add(app::UI::Btn("to shop", 48, app::UI::ButtonKind::Primary, [this] {
+                app::App::I().ShowShop();
+                ++taps;
+            }));
+            return page;
+        }
     };
-    AppHarness h(makers);
+    app::ScreenRegistry real;
+    real.Register(ScreenId::Menu, [] { return std::make_unique<Menu>(); });
+    AppHarness h(screens.Makers(std::move(real)));
     h.app->ShowMenu();
     h.Frame();
     ASSERT_TRUE(h.Tap("to shop"));
-    EXPECT_EQ(h.app->Current(), "shop");
+    EXPECT_EQ(h.app->Current(), ScreenId::Shop);
     EXPECT_TRUE(h.Shows("go shop"));
 }
 

@@ -41,20 +41,22 @@ TEST(UIKit, PaletteAndBoxes)
     EXPECT_EQ(zero->Style().Width, ui::Length(0));
     EXPECT_EQ(zero->Style().Height, ui::Length(0));
     EXPECT_EQ(zero->Style().Shrink, 0);
-    auto label = UI::Text("x", 13, UI::Cream, true);
+    auto label = UI::Text("x", 13, UI::Cream, app::UI::Weight::Bold);
     EXPECT_FALSE(label->HitTestable());
     EXPECT_EQ(label->Style().WhiteSpace, ui::WhiteSpaceMode::NoWrap);
 }
 
 TEST(UIKit, ButtonKinds)
 {
-    auto plain = UI::Btn("a", 48, "plain", nullptr);
-    auto other = UI::Btn("a", 48, "whatever", nullptr);
-    auto primary = UI::Btn("a", 48, "primary", [] {});
+    auto plain = UI::Btn("a", 48, UI::ButtonKind::Plain, nullptr);
+    auto outline = UI::Btn("a", 48, UI::ButtonKind::Outline, nullptr);
+    auto primary = UI::Btn("a", 48, UI::ButtonKind::Primary, [] {});
     EXPECT_EQ(plain->Style().Background, UI::Shade);
-    EXPECT_EQ(plain->Style().Background, other->Style().Background);
-    EXPECT_EQ(plain->Style().BorderColor, other->Style().BorderColor);
+    EXPECT_EQ(plain->Style().BorderColor.Top, UI::White(0.35f));
     EXPECT_EQ(plain->Style().BorderWidth.Top, 1.5f);
+    EXPECT_EQ(outline->Style().Background, UI::Shade);
+    EXPECT_EQ(outline->Style().BorderColor.Top, UI::Gold);
+    EXPECT_EQ(Labels(*outline).front()->Style().TextColor, UI::GoldLight);
     EXPECT_EQ(primary->Style().BorderWidth.Top, 0);
     EXPECT_EQ(primary->Style().Background, UI::Gold);
     EXPECT_FALSE(plain->HasClickHandler());

@@ -276,6 +276,12 @@ TEST(FilePrefs, HostileFilesAndPathsKeepThePromise)
          Then::LeftAlone, 2450, true},
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
          Then::LeftAlone, 2450},
+        {"a link to a named pipe",
+         [](const fs::path& f) {
+             ASSERT_EQ(::mkfifo((f.parent_path() / "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", f);
+         },
+         Then::LeftAlone, 2450},
         {"a link that loops", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
          Then::LeftAlone, 2450},
         {"200 MB",
@@ -357,7 +363,8 @@ TEST(FilePrefs, HostileFilesAndPathsKeepThePromise)
 TEST(FilePrefs, NumbersPastADoubleReadAsNullAndTheRestOfTheFileSurvives)
 {
     TempPrefs prefs;
-    WriteFile(prefs.Path(), R"({"points": 7, "huge": 1e400, "neg": -1E+999, "s": "1e400",
+    WriteFile(prefs.Path(),
+              R"({"points": 7, "huge": 1e400, "neg": -1E+999, "s": "1e400", "tiny": 1e-400,
         "in": [1, 2e500, {"k": 3}], "wins": 3})");
     base::FilePrefs& store = prefs.Reopen();
     EXPECT_TRUE(prefs.warnings.empty());
@@ -369,6 +376,7 @@ TEST(FilePrefs, NumbersPastADoubleReadAsNullAndTheRestOfTheFileSurvives)
     auto doc = nlohmann::json::parse(ReadAll(prefs.Path()));
     EXPECT_EQ(doc["huge"], nullptr);
     EXPECT_EQ(doc["neg"], nullptr);
+    EXPECT_EQ(doc["tiny"], 0.0); // an underflow is a number the parser takes
     EXPECT_EQ(doc["in"], nlohmann::json::parse(R"([1, null, {"k": 3}])"));
     EXPECT_EQ(doc["points"], 8);
     EXPECT_EQ(doc["wins"], 3);

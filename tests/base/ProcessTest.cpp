@@ -135,6 +135,8 @@ class Game {
     }
 
     std::string Err() const { return ReadAll(err); }
+    // Whether its standard output has closed: it exited (or was killed).
+    bool Ended() const { return ended; }
 
   private:
     Folder errFolder;
@@ -183,11 +185,21 @@ TEST(TwoGames, OnOneFileLoseNoPurchaseAndNoReaderSeesAnEmptyFile)
                 prefs.string()}));
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(500 + rng() % 3000);
-        while (std::chrono::steady_clock::now() < until)
+        auto collect = [&] {
             for (auto& game : games)
                 for (const std::string& line : game->Lines(5))
                     if (line.rfind("bought ", 0) == 0)
                         bought.insert(line.substr(7));
+        };
+        while (std::chrono::steady_clock::now() < until)
+            collect();
+        // On a loaded machine the refused game may not have reached the lock yet: a kill then
+        // would say nothing about the lock. Give it until one of the two has stopped by itself
+        // (a generous bound, so a broken lock fails below instead of hanging).
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!games[0]->Ended() && !games[1]->Ended() &&
+               std::chrono::steady_clock::now() < patience)
+            collect();
         int refused = 0;
         for (auto& game : games) {
             game->Kill();
@@ -227,16 +239,17 @@ TEST(ToolOutputs, AFullDiskIsAFailureThatLeavesNoFile)
         Launch Where;
         std::string Says;
     };
+    // Named launches rather than braced ones inside the table: GCC 12 at -O3 takes the
+    // string of a braced temporary there for uninitialised.
+    const Launch intoFullDevice{"/dev/full", std::nullopt};
+    const Launch withSmallFiles{std::string(), rlim_t{4096}};
     const std::vector<Row> rows = {
-        {{"--help"}, {"/dev/full", {}}, "cannot write to standard output: No space left on device"},
-        {{"--version"},
-         {"/dev/full", {}},
+        {{"--help"}, intoFullDevice, "cannot write to standard output: No space left on device"},
+        {{"--version"}, intoFullDevice,
          "cannot write to standard output: No space left on device"},
-        {{"--screenshot", shot, "--prefs", prefs},
-         {{}, 4096},
+        {{"--screenshot", shot, "--prefs", prefs}, withSmallFiles,
          "cannot write " + shot + ": File too large"},
-        {{"--export-art", art},
-         {{}, 4096},
+        {{"--export-art", art}, withSmallFiles,
          "cannot write " + art + "/cards/face-00.png: File too large"},
     };
     for (const Row& row : rows) {

@@ -156,3 +156,69 @@ TEST(Bot, ChangesNothingAndRefusesBadSeats)
     EXPECT_FALSE(game::Bot::Choose(g, -1, rng));
     EXPECT_FALSE(game::Bot::Choose(g, 4, rng));
 }
+
+namespace {
+
+// The choice made the plain way: every play listed, every legal one scored with its own
+// draw, the lowest total kept.
+std::optional<std::vector<Card>> PlainChoice(const TavrelGame& g, int seat, game::Random& rng)
+{
+    const auto& hand = g.Hands[static_cast<std::size_t>(seat)];
+    std::vector<game::Combo> legal;
+    for (const game::Combo& play : game::Rules::Generate(hand))
+        if (game::Rules::CanBeat(g.Table, play) &&
+            (!g.Must3S || std::count(play.Cards.begin(), play.Cards.end(), Card::ThreeOfSpades)))
+            legal.push_back(play);
+    if (legal.empty())
+        return std::nullopt;
+    for (const game::Combo& play : legal)
+        if (play.Size() == static_cast<int>(hand.size()))
+            return play.Cards.ToVector();
+    bool danger = hand.size() < 5;
+    for (int other = 0; other < TavrelGame::N; ++other)
+        danger = danger || (other != seat && !g.Out[static_cast<std::size_t>(other)] &&
+                            g.Hands[static_cast<std::size_t>(other)].size() < 4);
+    const game::Combo* best = nullptr;
+    double bestScore = 0;
+    for (const game::Combo& play : legal) {
+        double score = play.Rank - 2 * play.Size();
+        if (play.Type == game::ComboType::Straight)
+            score -= play.Size();
+        if (!danger && play.IsPrecious())
+            score += 10;
+        score += game::Bot::BreakPenalty(hand, play);
+        score += rng.Real();
+        if (!best || score < bestScore) {
+            best = &play;
+            bestScore = score;
+        }
+    }
+    if (g.Table && !danger && best->IsPrecious())
+        return std::nullopt;
+    return best->Cards.ToVector();
+}
+
+} // namespace
+
+TEST(Bot, ChoosesAsThePlainWayDoesAndLeavesItsSourceWhereOneDrawPerPlayWould)
+{
+    // Whole seeded matches, every move compared; the two sources must stay in step too.
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        TavrelGame g(seed);
+        g.StartGame();
+        game::Random fast(seed), plain(seed);
+        int moves = 0;
+        while (g.Phase != game::GamePhase::GameOver && moves < 5000) {
+            if (g.Phase == game::GamePhase::HandOver) {
+                g.StartNextHand();
+                continue;
+            }
+            const int seat = g.Turn;
+            const auto choice = game::Bot::Choose(g, seat, fast);
+            ASSERT_EQ(choice, PlainChoice(g, seat, plain)) << "seed " << seed << " move " << moves;
+            ASSERT_EQ(choice ? g.Play(seat, *choice) : g.Pass(seat), std::nullopt);
+            ++moves;
+        }
+        EXPECT_EQ(fast.Real(), plain.Real()) << "seed " << seed;
+    }
+}

@@ -206,3 +206,60 @@ TEST(Combo, PreciousPlays)
     EXPECT_FALSE(Must("AS AH AD").IsPrecious());
     EXPECT_FALSE(Must("3S 4S 5S 6S 7S").IsPrecious());
 }
+
+TEST(Generate, TheWalkOfBeatingPlaysIsTheWholeWalkFiltered)
+{
+    // Every kind of table, low and high, on random hands of every size: the shorter walk
+    // must list exactly the beating plays, in the same order, or the computer's draws
+    // would fall on other plays.
+    const char* tables[] = {"3S", "KD", "2C", "JB", "JC", "4S 4H", "2S 2D", "9S 9H 9D",
+                            "5S 5H 5D 5C", "2S 2H 2D 2C", "AS 2H 3D 4C 5S", "6S 7H 8D 9C 10S",
+                            "10S JH QD KC AS", "3S 4H 5D 6C 7S 8H", "AS 2H 3D 4C 5S 6H 7D 8C 9S 10H JD QC KS"};
+    game::Random rng(11);
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<Card> deck = Card::NewDeck(rng);
+        const game::CardSet hand = game::ToSet({deck.begin(), deck.begin() + 1 + rng.Below(30)});
+        std::vector<std::optional<Combo>> onTable = {std::nullopt};
+        for (const char* t : tables)
+            onTable.push_back(Must(t));
+        for (const auto& table : onTable) {
+            std::string expected, walked;
+            auto line = [](const game::PlayRef& p) {
+                return std::to_string(static_cast<int>(p.Type)) + ":" + std::to_string(p.Rank) +
+                       "[" + Names(p.InOrder()) + "] ";
+            };
+            game::Rules::ForEachPlay(hand, [&](const game::PlayRef& p) {
+                if (CanBeat(table, p.Type, p.Size(), p.Rank))
+                    expected += line(p);
+            });
+            game::Rules::ForEachPlayBeating(hand, table, [&](const game::PlayRef& p) { walked += line(p); });
+            ASSERT_EQ(walked, expected) << (table ? Names(table->Cards) : "empty table");
+        }
+    }
+}
+
+TEST(Generate, NoHandMakesMorePlaysThanTheNamedBounds)
+{
+    auto plays = [](game::CardSet hand) {
+        int n = 0;
+        game::Rules::ForEachPlay(hand, [&n](const game::PlayRef&) { ++n; });
+        return n;
+    };
+    // The whole deck makes the most plays of any set.
+    EXPECT_EQ(plays((game::CardSet{1} << Card::Count) - 1), game::Rules::MaxPlays);
+    // Plays of equal rank are one per card, so a hand's count is its size plus its straights,
+    // which depend only on the values it holds: try every set of values, one card each,
+    // filled up to 14 cards with further cards where the values leave room.
+    int most = 0;
+    for (unsigned values = 0; values < (1u << 13); ++values) {
+        game::CardSet hand = 0;
+        for (int r = 0; r < 13; ++r)
+            if (values & (1u << r))
+                hand |= game::Bit(Card::Of(4 * r));
+        for (int id = 0; id < Card::Count && game::Count(hand) < 14; ++id)
+            if (hand & game::RankMask(Card::Of(id).Rank()) || Card::Of(id).IsJoker())
+                hand |= game::Bit(Card::Of(id));
+        most = std::max(most, plays(hand));
+    }
+    EXPECT_EQ(most, game::Rules::MaxPlaysOfAHand);
+}

@@ -296,37 +296,73 @@ TEST(UiPainter, ImageFillsItsRectangleAndItsTextureGoesWithIt)
     EXPECT_EQ(Painter().LastStats().Images, 0);
 }
 
-TEST(UiPainter, AScreenOfBoxesAndTextIsOneDrawCallAndEachImageChangeAddsOne)
+// Quads of one kind in a row share a draw call however many there are; a change of kind
+// (plain box, bordered box, text, picture) or of picture starts the next.
+TEST(UiPainter, QuadsOfOneKindInARowAreOneDrawCall)
 {
-    ui::DrawList list = Screen(200, 200);
-    for (int i = 0; i < 150; ++i) {
-        ui::BoxCommand box =
-            Box(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13, 18, 11, Green);
-        box.Radii = ui::Corners::All(3);
-        box.Border = ui::Sides::All(1);
-        box.BorderColors = {Blue, Blue, Blue, Blue};
-        list.Commands.push_back(box);
-        if (i % 3 == 0)
-            list.Commands.push_back(
-                Text(U"12", 9,
-                     Translate(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13)));
-    }
-    Draw(list);
-    EXPECT_EQ(Painter().LastStats().DrawCalls, 1);
-    EXPECT_GT(Painter().LastStats().Instances, 150);
-
     std::vector<std::uint8_t> one = {9, 9, 9, 255};
     auto a = std::make_shared<const ui::Image>(1, 1, one);
     auto b = std::make_shared<const ui::Image>(1, 1, one);
-    for (const auto& image : {a, a, b, a}) {
+    auto picture = [](const std::shared_ptr<const ui::Image>& image) {
         ui::ImageCommand draw;
         draw.Source = image;
         draw.Size = {10, 10};
-        list.Commands.push_back(draw);
-        list.Commands.push_back(Box(0, 0, 5, 5, Red));
-    }
+        return draw;
+    };
+    auto bordered = [](float x, float y) {
+        ui::BoxCommand box = Box(x, y, 18, 11, Green);
+        box.Radii = ui::Corners::All(3);
+        box.Border = ui::Sides::All(1);
+        box.BorderColors = {Blue, Blue, Blue, Blue};
+        return box;
+    };
+    ui::DrawList list = Screen(200, 200);
+    for (int i = 0; i < 150; ++i) // one draw
+        list.Commands.push_back(bordered(static_cast<float>(i % 10) * 20,
+                                         static_cast<float>(i / 10) * 13));
+    list.Commands.push_back(Text(U"12", 9, Translate(0, 20)));  // two: two glyphs
+    list.Commands.push_back(Text(U"345", 9, Translate(0, 40))); // the same draw
+    list.Commands.push_back(Box(0, 0, 5, 5, Red));              // three
+    list.Commands.push_back(Box(5, 0, 5, 5, Red));
+    list.Commands.push_back(picture(a)); // four
+    list.Commands.push_back(picture(a));
+    list.Commands.push_back(picture(b));             // five
+    list.Commands.push_back(Box(0, 0, 5, 5, Red));   // six
+    list.Commands.push_back(picture(b));             // seven
+    list.Commands.push_back(bordered(50, 50));       // eight
     Draw(list);
-    EXPECT_EQ(Painter().LastStats().DrawCalls, 3); // a, then b, then a again
+    EXPECT_EQ(Painter().LastStats().DrawCalls, 8);
+    EXPECT_EQ(Painter().LastStats().Instances, 151 + 5 + 3 + 4);
+}
+
+// What cannot change a pixel is not drawn: everything under an opaque box over the whole
+// screen (which becomes a clear), and clips that hold the whole screen.
+TEST(UiPainter, WhatAnOpaqueScreenCoversIsNotDrawn)
+{
+    ui::DrawList list = Screen(60, 40);
+    list.Commands.push_back(Box(0, 0, 60, 40, Blue));
+    list.Commands.push_back(Box(10, 10, 20, 20, Red));
+    list.Clips.push_back({{60, 40}, Translate(0, 0), {}, -1});
+    list.Clips.push_back({{30, 20}, Translate(5, 5), ui::Corners::All(6), 0});
+    ui::BoxCommand cover = Box(0, 0, 60, 40, base::Color::Bytes(20, 90, 60));
+    cover.Clip = 0;
+    list.Commands.push_back(cover);
+    ui::BoxCommand inside = Box(0, 0, 40, 30, Red);
+    inside.Clip = 1;
+    list.Commands.push_back(inside);
+    ui::BoxCommand translucent = Box(-5, -5, 70, 50, {1, 1, 1, 0.5f});
+    translucent.Clip = 0;
+    list.Commands.push_back(translucent);
+
+    const testgl::Frame frame = Draw(list);
+    EXPECT_EQ(Painter().LastStats().Clears, 1);
+    EXPECT_EQ(Painter().LastStats().Instances, 2);
+    // Half white over the cover's green, to the screen's corners; red inside the rounded
+    // clip, which still cuts its corner.
+    for (glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(59, 39), glm::ivec2(59, 0),
+                          glm::ivec2(2, 20), glm::ivec2(5, 5)})
+        ExpectColor(frame, at.x, at.y, {138, 173, 158, 255}, 1);
+    ExpectColor(frame, 20, 15, {255, 128, 128, 255}, 1);
 }
 
 TEST(UiPainter, PictureDrawnSmallReadsItsMipmaps)
@@ -350,4 +386,58 @@ TEST(UiPainter, PictureDrawnSmallReadsItsMipmaps)
     for (int y = 6; y < 11; ++y)
         for (int x = 6; x < 11; ++x)
             ExpectColor(f, x, y, {128, 128, 128, 255}, 3);
+}
+
+namespace {
+
+// A font that has glyphs only below U+0100; every other character rasterises to its one
+// missing-glyph box, as a real face draws .notdef.
+class FewGlyphsFont final : public ui::Font {
+  public:
+    ui::FontMetrics Metrics(ui::FontFace, float size) const override
+    {
+        return {size, size / 4, size * 1.25f};
+    }
+    float Advance(ui::FontFace, char32_t, float size) const override { return size / 2; }
+    float Kerning(ui::FontFace, char32_t, char32_t, float) const override { return 0; }
+    ui::GlyphBitmap Rasterize(ui::FontFace, char32_t cp, int pixelSize) const override
+    {
+        ui::GlyphBitmap g;
+        g.Width = pixelSize / 2;
+        g.Height = pixelSize;
+        g.Top = pixelSize;
+        g.Advance = static_cast<float>(pixelSize) / 2;
+        g.Coverage.assign(static_cast<std::size_t>(g.Width * g.Height), 0);
+        const bool missing = cp >= 0x100;
+        for (int y = 0; y < g.Height; ++y)
+            for (int x = 0; x < g.Width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == g.Width - 1 || y == g.Height - 1;
+                const bool mark = y * g.Width + x == static_cast<int>(cp); // one dot each
+                g.Coverage[static_cast<std::size_t>(y * g.Width + x)] =
+                    (missing ? edge : mark) ? 255 : 0;
+            }
+        return g;
+    }
+};
+
+} // namespace
+
+TEST(GlyphAtlas, CharactersTheFontLacksShareOneMask)
+{
+    FewGlyphsFont font;
+    gfx::GlyphAtlas atlas(font, 256, 4096);
+    // Random typing: thousands of characters the font has no glyph for.
+    for (char32_t cp = 0x3000; cp < 0x3000 + 5000; ++cp)
+        ASSERT_TRUE(atlas.Find(ui::FontFace::Regular, cp, 40));
+    EXPECT_EQ(atlas.MaskCount(), 1u);
+    EXPECT_EQ(atlas.Size(), 256); // it never grew
+    const auto box = *atlas.Find(ui::FontFace::Regular, 0x4444, 40);
+    const auto other = *atlas.Find(ui::FontFace::Bold, 0x5555, 40);
+    EXPECT_EQ(box.X, other.X);
+    EXPECT_EQ(box.Y, other.Y);
+
+    // Glyphs the font has keep masks of their own.
+    for (char32_t cp = U'a'; cp <= U'z'; ++cp)
+        atlas.Find(ui::FontFace::Regular, cp, 40);
+    EXPECT_EQ(atlas.MaskCount(), 1u + 26u);
 }

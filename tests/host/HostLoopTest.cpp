@@ -175,13 +175,14 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
     SDL_PushEvent(&e);
 }
 
-void PushKey(SDL_Keycode key)
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE)
 {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = WindowId();
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
 }
 
@@ -285,6 +286,61 @@ TEST_F(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+TEST_F(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
+{
+    ButtonScreen screen;
+    ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
+    PlaceAt(field, 40, 500, 200, 40);
+    RunFrames(screen, 1);
+
+    PushKey(SDLK_TAB); // shows the focus on the first element, the button
+    PushKey(SDLK_RETURN);
+    PushKey(SDLK_SPACE);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_EQ(screen.clicks, 2);
+
+    // In the field, Space and the arrows are the typing's; Shift+Tab goes back out.
+    PushKey(SDLK_TAB);
+    RunFrames(screen, 1);
+    ASSERT_TRUE(field.HasFocus());
+    PushKey(SDLK_SPACE);
+    PushKey(SDLK_LEFT);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), &field);
+    PushKey(SDLK_TAB, KMOD_LSHIFT);
+    PushKey(SDLK_RETURN, KMOD_LALT); // a window shortcut, not a click
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_FALSE(field.HasFocus());
+    EXPECT_EQ(screen.clicks, 2);
+}
+
+TEST_F(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    move(90, 325);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), screen.panel.Root().Find("button"));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = WindowId();
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), nullptr);
+    EXPECT_EQ(screen.clicks, 0);
+}
+
 TEST_F(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
 {
     ButtonScreen screen;
@@ -304,6 +360,36 @@ TEST_F(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
     // The content can end the app too (the back key on the menu).
     screen.wantsQuit = true;
     RunFrames(screen, 50);
+    EXPECT_EQ(TheHost().LastRun().Frames, 0);
+}
+
+TEST_F(HostLoop, F11AndAltEnterToggleFullscreenAndCtrlQQuitsAsClosingTheWindowDoes)
+{
+    ButtonScreen screen;
+    auto fullscreen = [] {
+        return (SDL_GetWindowFlags(TheHost().Win().Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    ASSERT_FALSE(fullscreen());
+    PushKey(SDLK_F11);
+    RunFrames(screen, 1);
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    RunFrames(screen, 1);
+    EXPECT_FALSE(fullscreen());
+    PushKey(SDLK_KP_ENTER, KMOD_RALT);
+    PushKey(SDLK_RETURN); // Enter alone is no shortcut
+    RunFrames(screen, 1);
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_F11);
+    RunFrames(screen, 1);
+    EXPECT_FALSE(fullscreen());
+    EXPECT_EQ(TheHost().Win().WindowSize(), (host::PixelSize{390, 844})); // as it was
+    EXPECT_EQ(screen.backs, 0);
+
+    PushKey(SDLK_q); // q alone is nothing
+    PushKey(SDLK_q, KMOD_LCTRL);
+    RunFrames(screen, 50);
+    EXPECT_TRUE(screen.quitting);
     EXPECT_EQ(TheHost().LastRun().Frames, 0);
 }
 
@@ -339,7 +425,7 @@ TEST_F(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
 
     EXPECT_EQ(TheWaits().Timeouts.size(), 1u);
     EXPECT_EQ(TheHost().LastRun().Waits, 1);
-    EXPECT_EQ(TheHost().LastRun().Frames, 2); // the first, and the one that ran the action
+    EXPECT_EQ(TheHost().LastRun().Frames, 2);  // the first, and the one that ran the action
     EXPECT_NEAR(TheClock().NowMs(), dueAt, 1); // waits are whole milliseconds
 }
 

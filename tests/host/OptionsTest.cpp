@@ -44,6 +44,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings)
     EXPECT_FALSE(none.Size);
     EXPECT_TRUE(Parsed({"--help"}).ShowHelp);
     EXPECT_TRUE(Parsed({"--version"}).ShowVersion);
+
+    host::Options picture = Parsed({"--screen", "shop-2", "--lang=el"});
+    ASSERT_TRUE(picture.Screen);
+    EXPECT_EQ(picture.Screen->Id, app::ScreenId::Shop);
+    EXPECT_EQ(picture.Screen->ShopTab, screens::ShopScreen::Tab::Tables);
+    EXPECT_EQ(picture.Lang, state::Language::EL);
 }
 
 TEST(Options, RefusesWhatItCannotUseAndSaysWhy)
@@ -63,6 +69,8 @@ TEST(Options, RefusesWhatItCannotUseAndSaysWhy)
         {{"--frames"}, "needs a value"},
         {{"--screenshot="}, "needs a value"},
         {{"--help=yes"}, "takes no value"},
+        {{"--screen", "shop-9"}, "menu-rules"},
+        {{"--lang", "EL"}, "sq, en or el"},
     };
     for (const auto& [args, word] : cases) {
         std::string message = Refusal(args);

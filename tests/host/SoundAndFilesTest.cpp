@@ -1,5 +1,7 @@
+#include "base/Prefs.h"
 #include "host/ImageFiles.h"
 #include "host/sdl/MixerOutput.h"
+#include "host/sdl/Window.h"
 
 #include "TempFolder.h"
 
@@ -147,4 +149,34 @@ TEST(ImageFiles, PngWrittenReadsBackAsWritten)
     EXPECT_FALSE(host::ReadImage(folder.Path / "missing.png"));
     std::ofstream(folder.Path / "broken.png") << "not a png";
     EXPECT_FALSE(host::ReadImage(folder.Path / "broken.png"));
+}
+
+TEST(WindowPlacement, ComesBackAsStoredAndAnUnusableOneIsNone)
+{
+    base::MemoryPrefs prefs;
+    EXPECT_FALSE(host::StoredPlacement(prefs));
+    const host::Placement left{-40, 1200, {1000, 620}, true};
+    host::StorePlacement(prefs, left);
+    EXPECT_EQ(host::StoredPlacement(prefs), left);
+
+    struct Case {
+        const char* Key;
+        int Value;
+    };
+    // Sizes no window can have, as a damaged or hand-edited file may hold.
+    for (Case bad : {Case{"window.width", 0}, Case{"window.height", -5},
+                     Case{"window.width", 100000}, Case{"window.height", 159}}) {
+        base::MemoryPrefs edited;
+        host::StorePlacement(edited, left);
+        edited.SetInt(bad.Key, bad.Value);
+        EXPECT_FALSE(host::StoredPlacement(edited)) << bad.Key << " " << bad.Value;
+    }
+    base::MemoryPrefs farAway;
+    host::StorePlacement(farAway, left);
+    farAway.SetInt("window.x", 1 << 30);
+    farAway.SetString("window.fullscreen", "yes");
+    auto p = host::StoredPlacement(farAway);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->X, 16384); // clamped; a place on no display is then centred instead
+    EXPECT_FALSE(p->Fullscreen);
 }

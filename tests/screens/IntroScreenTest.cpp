@@ -22,14 +22,14 @@ struct Booted {
     {
     }
 
-    static app::ScreenMakers Makers(int& built, art::Brand::ImagePtr logo)
+    static app::ScreenRegistry Makers(int& built, art::Brand::ImagePtr logo)
     {
-        app::ScreenMakers m;
-        m.Intro = [&built, logo](std::function<void()> done) {
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Intro, [&built, logo] {
             ++built;
-            return std::make_shared<IntroScreen>(logo)->Build(std::move(done));
-        };
-        return m;
+            return std::make_unique<IntroScreen>([] { app::App::I().ShowLanguage(true); }, logo);
+        });
+        return r;
     }
 
     ui::Element& Find(std::string_view name) { return *h.app->Root().Find(name); }
@@ -94,9 +94,9 @@ TEST(IntroScreen, HandsOverToTheLanguageScreenExactlyOnce)
                 b.Turn();
         }
         b.WaitUntil(c.handOverAt - 1);
-        EXPECT_EQ(b.h.app->Current(), "intro");
+        EXPECT_EQ(b.h.app->Current(), app::ScreenId::Intro);
         b.WaitUntil(c.handOverAt);
-        EXPECT_EQ(b.h.app->Current(), "lang1");
+        EXPECT_EQ(b.h.app->Current(), app::ScreenId::FirstLanguage);
         b.h.Wait(5000);
         EXPECT_EQ(b.fakes.built["lang1"], 1);
         EXPECT_EQ(b.intros, 1); // a turn does not build the intro again

@@ -25,6 +25,7 @@ using testing_support::FakeScreens;
 using testing_support::ForgetPlayed;
 using testing_support::Played;
 namespace UI = app::UI;
+using app::ScreenId;
 
 namespace {
 
@@ -33,25 +34,29 @@ class LanguageScreenTest : public ::testing::Test {
     void TearDown() override { base::Device().SystemLanguageGreek = false; }
 
     // The real language screen; a menu that speaks the language in force; fakes elsewhere.
-    app::ScreenMakers Makers()
+    app::ScreenRegistry Makers()
     {
-        app::ScreenMakers m;
-        m.Language = [](bool first) { return screens::LanguageScreen().Build(first); };
-        m.Menu = [] {
-            auto page = UI::Page(UI::Felt, 20);
-            page->Add(UI::Text(state::Lang::Tr("Luaj", "Play", "Παίξε"), 17, UI::Cream, true));
-            return page;
-        };
-        return fakes.Makers(std::move(m));
+        app::ScreenRegistry r;
+        r.Register(ScreenId::FirstLanguage,
+                   [] { return std::make_unique<screens::LanguageScreen>(true); });
+        r.Register(ScreenId::Language,
+                   [] { return std::make_unique<screens::LanguageScreen>(false); });
+        r.Register(ScreenId::Menu, testing_support::BuiltBy([] {
+                       auto page = UI::Page(UI::Felt, 20);
+                       page->Add(UI::Text(state::Lang::Tr("Luaj", "Play", "Παίξε"), 17, UI::Cream,
+                                          app::UI::Weight::Bold));
+                       return page;
+                   }));
+        return fakes.Makers(std::move(r));
     }
 
     // From boot through the intro to the language screen it ends on.
     void PastIntro(AppHarness& h)
     {
-        ASSERT_EQ(h.app->Current(), "intro");
+        ASSERT_EQ(h.app->Current(), ScreenId::Intro);
         fakes.finishIntro();
         h.Frame();
-        ASSERT_EQ(h.app->Current(), "lang1");
+        ASSERT_EQ(h.app->Current(), ScreenId::FirstLanguage);
     }
 
     static ui::Element& TileOf(AppHarness& h, Language l)
@@ -96,7 +101,7 @@ TEST_F(LanguageScreenTest, FirstChoiceIsStoredAndHighlightedAtTheNextStart)
 
     ForgetPlayed();
     ASSERT_TRUE(h.Tap("Shqip"));
-    EXPECT_EQ(h.app->Current(), "menu");
+    EXPECT_EQ(h.app->Current(), ScreenId::Menu);
     EXPECT_TRUE(h.Shows("Luaj"));
     EXPECT_EQ(Played(), std::vector<art::Snd>{art::Snd::Tap});
     // Saved at once, not only at the end of the frame.
@@ -137,7 +142,7 @@ TEST_F(LanguageScreenTest, RevisitHighlightsTheCurrentLanguageAndReturnsToSettin
     EXPECT_TRUE(h.Shows("Language"));
 
     ASSERT_TRUE(h.Tap("Ελληνικά"));
-    EXPECT_EQ(h.app->Current(), "settings");
+    EXPECT_EQ(h.app->Current(), ScreenId::Settings);
     EXPECT_EQ(state::Lang::Current(), Language::EL);
     EXPECT_EQ(base::FilePrefs(h.prefs.Path()).GetInt("lang", -1), 2);
 
@@ -147,7 +152,7 @@ TEST_F(LanguageScreenTest, RevisitHighlightsTheCurrentLanguageAndReturnsToSettin
     EXPECT_EQ(HighlightedTiles(h), std::vector<Language>{Language::EL});
     ForgetPlayed();
     ASSERT_TRUE(h.Tap("<"));
-    EXPECT_EQ(h.app->Current(), "settings");
+    EXPECT_EQ(h.app->Current(), ScreenId::Settings);
     EXPECT_EQ(Played(), std::vector<art::Snd>{art::Snd::Tap});
     EXPECT_EQ(state::Lang::Current(), Language::EL) << "going back changes nothing";
 
@@ -173,7 +178,7 @@ TEST_F(LanguageScreenTest, TurningRebuildsInTheSameModeAndShape)
             h.app->ShowLanguage(false);
             h.Frame();
         }
-        const std::string key = first ? "lang1" : "lang";
+        const ScreenId key = first ? ScreenId::FirstLanguage : ScreenId::Language;
         for (const Shape& shape : {landscape, portrait}) {
             SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
             h.Turn(shape.w, shape.h);

@@ -33,14 +33,14 @@ struct OnMenu {
         Show();
     }
 
-    static app::ScreenMakers Makers(int& built, art::Brand::ImagePtr logo)
+    static app::ScreenRegistry Makers(int& built, art::Brand::ImagePtr logo)
     {
-        app::ScreenMakers m;
-        m.Menu = [&built, logo] {
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Menu, [&built, logo] {
             ++built;
-            return std::make_shared<MenuScreen>(false, logo)->Build();
-        };
-        return m;
+            return std::make_unique<MenuScreen>(false, logo);
+        });
+        return r;
     }
 
     void Show()
@@ -144,7 +144,7 @@ TEST(MenuScreen, EveryButtonAndEntryGoesWhereItShould)
         OnMenu m;
         const int taps = OnMenu::Taps();
         ASSERT_TRUE(m.h.Tap(c.tap));
-        EXPECT_EQ(m.h.app->Current(), c.lands);
+        EXPECT_EQ(app::Key(m.h.app->Current()), c.lands);
         EXPECT_EQ(OnMenu::Taps() - taps, c.tapSound ? 1 : 0);
         if (c.toast) {
             EXPECT_TRUE(m.h.Shows(c.toast));
@@ -153,7 +153,7 @@ TEST(MenuScreen, EveryButtonAndEntryGoesWhereItShould)
     }
     OnMenu m;
     m.h.Tap("Versus the computer");
-    EXPECT_EQ(m.fakes.built["table.begin"], 1); // a match starts at once
+    EXPECT_EQ(m.fakes.built["table.shown"], 1); // a match starts at once
 }
 
 TEST(MenuScreen, TheRulesSheetTakesEveryTapUntilClosed)
@@ -189,7 +189,7 @@ TEST(MenuScreen, TheRulesSheetTakesEveryTapUntilClosed)
         m.h.app->Panel().PointerUp(x, y);
         m.h.Frame(0);
         ++tapped;
-        EXPECT_EQ(m.h.app->Current(), "menu");
+        EXPECT_EQ(m.h.app->Current(), app::ScreenId::Menu);
         EXPECT_EQ(m.Find("rules"), sheet);
     }
     EXPECT_GT(tapped, 10); // the buttons, the top bar, the fan
@@ -201,7 +201,20 @@ TEST(MenuScreen, TheRulesSheetTakesEveryTapUntilClosed)
     EXPECT_EQ(m.Find("menu"), page); // the same menu, not a new one
     EXPECT_EQ(m.menus, 1);
     EXPECT_TRUE(m.h.Tap("Shop"));
-    EXPECT_EQ(m.h.app->Current(), "shop");
+    EXPECT_EQ(m.h.app->Current(), app::ScreenId::Shop);
+}
+
+TEST(MenuScreen, TheRulesSheetStaysOpenWhenTheDeviceTurnsUntilClosed)
+{
+    OnMenu m;
+    ASSERT_TRUE(m.h.Tap("Rules"));
+    m.h.Turn(2340, 1080);
+    EXPECT_NE(m.Find("rules"), nullptr);
+    EXPECT_EQ(m.menus, 1); // the same menu, built again
+    ASSERT_TRUE(m.h.Tap("Close"));
+    m.h.Turn(1080, 2340);
+    EXPECT_EQ(m.Find("rules"), nullptr);
+    EXPECT_TRUE(m.h.Tap("Settings")); // and the menu takes taps again
 }
 
 TEST(MenuScreen, EveryTextInEveryLanguage)

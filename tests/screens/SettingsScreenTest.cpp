@@ -36,9 +36,10 @@ class SettingsScreenTest : public ::testing::Test {
   protected:
     SettingsScreenTest()
     {
-        app::ScreenMakers m;
-        m.Settings = [] { return screens::SettingsScreen().Build(); };
-        h = std::make_unique<AppHarness>(fakes.Makers(std::move(m)));
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Settings,
+                   [] { return std::make_unique<screens::SettingsScreen>(); });
+        h = std::make_unique<AppHarness>(fakes.Makers(std::move(r)));
         Open();
     }
 
@@ -109,7 +110,7 @@ TEST_F(SettingsScreenTest, EveryChipStoresItsValueAndComesBackActive)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chip);
         ASSERT_TRUE(h->Tap(c.chip));
-        EXPECT_EQ(h->app->Current(), "settings");
+        EXPECT_EQ(h->app->Current(), app::ScreenId::Settings);
         EXPECT_EQ(OnDisk().GetInt(c.key, -1), c.stored);
         EXPECT_TRUE(Active(c.chip));
         for (const char* other : c.inactive)
@@ -169,7 +170,7 @@ TEST_F(SettingsScreenTest, SoundChipsConfirmOnlyWhatCanBeHeard)
     EXPECT_EQ(Played(), std::vector<art::Snd>{art::Snd::Card}) << "tapped while sound was off";
     ForgetPlayed();
     ASSERT_TRUE(h->Tap("<"));
-    EXPECT_EQ(h->app->Current(), "menu");
+    EXPECT_EQ(h->app->Current(), app::ScreenId::Menu);
     EXPECT_EQ(Played(), std::vector<art::Snd>{art::Snd::Tap});
 }
 
@@ -257,7 +258,7 @@ TEST_F(SettingsScreenTest, OneColumnInPortraitTwoInLandscape)
     EXPECT_FLOAT_EQ(field.H, 42);
 
     h->Turn(2340, 1080);
-    EXPECT_EQ(h->app->Current(), "settings");
+    EXPECT_EQ(h->app->Current(), app::ScreenId::Settings);
     ui::Element& body = *h->app->Root().Find("body");
     const ui::Rect left = body.Find("left")->LayoutRect(), right = body.Find("right")->LayoutRect();
     const float bodyW = body.LayoutRect().W;

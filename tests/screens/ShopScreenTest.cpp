@@ -23,6 +23,7 @@
 #include <vector>
 
 using screens::ShopScreen;
+using Tab = screens::ShopScreen::Tab;
 using state::Language;
 using testing_support::AppHarness;
 using testing_support::FakeScreens;
@@ -38,19 +39,19 @@ struct Shop {
     explicit Shop(Language lang = Language::EN, int w = Portrait[0], int h = Portrait[1])
         : harness(fakes.Makers(RealShop()), w, h)
     {
-        ShopScreen::SetTab(ShopScreen::Points); // the tab is a static: tests start where a run does
+        ShopScreen::SetTab(Tab::Points); // the tab is a static: tests start where a run does
         state::Lang::Set(lang);
     }
 
-    static app::ScreenMakers RealShop()
+    static app::ScreenRegistry RealShop()
     {
-        app::ScreenMakers m;
-        m.Shop = [] { return std::make_shared<ShopScreen>()->Build(); };
-        return m;
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Shop, [] { return std::make_unique<ShopScreen>(); });
+        return r;
     }
 
     // Shows the shop on a tab, as the menu's entry would, with no sounds heard yet.
-    void Open(int tab)
+    void Open(Tab tab)
     {
         ShopScreen::SetTab(tab);
         harness.app->ShowShop();
@@ -173,18 +174,18 @@ TEST(ShopScreenTest, EveryTextInEveryLanguage)
         Shop shop(row.lang);
         const std::vector<std::string>* tabs[] = {&row.points, &row.cards, &row.tables,
                                                   &row.avatars};
-        for (int tab = 0; tab < 4; ++tab) {
-            shop.Open(tab);
+        for (std::size_t tab = 0; tab < ShopScreen::Tabs.size(); ++tab) {
+            shop.Open(ShopScreen::Tabs[tab]);
             for (const std::string& text : common[static_cast<int>(row.lang)])
                 EXPECT_TRUE(shop.harness.Shows(text)) << "tab " << tab << ": " << text;
             for (const std::string& text : *tabs[tab])
                 EXPECT_TRUE(shop.harness.Shows(text)) << "tab " << tab << ": " << text;
         }
 
-        shop.Open(ShopScreen::Points);
+        shop.Open(Tab::Points);
         ASSERT_TRUE(shop.harness.Tap("9,99 €"));
         EXPECT_TRUE(shop.harness.Shows(row.packToast));
-        shop.Open(ShopScreen::Cards);
+        shop.Open(Tab::Cards);
         ASSERT_TRUE(shop.harness.Tap(row.cards[6])); // the 800-point card back
         EXPECT_TRUE(shop.harness.Shows(row.boughtToast));
         EXPECT_EQ(Shop::ButtonText(shop.Item("back_classic")), row.equip);
@@ -194,7 +195,7 @@ TEST(ShopScreenTest, EveryTextInEveryLanguage)
 TEST(ShopScreenTest, PurchasesFromTheStartingBalance)
 {
     Shop shop;
-    shop.Open(ShopScreen::Cards);
+    shop.Open(Tab::Cards);
     ASSERT_EQ(shop.harness.app->Points(), 2450);
     EXPECT_TRUE(Shop::Marked(shop.Item("back_classic")));
     EXPECT_EQ(Shop::ButtonText(shop.Item("back_classic")), "Equipped");
@@ -247,7 +248,7 @@ TEST(ShopScreenTest, EquipMovesTheMarkAndCostsNothing)
 {
     Shop shop;
     base::Preferences().SetInt("own_tbl_blue", 1); // bought in an earlier run
-    shop.Open(ShopScreen::Tables);
+    shop.Open(Tab::Tables);
     EXPECT_EQ(Shop::ButtonText(shop.Item("tbl_blue")), "Equip");
 
     // The equipped item's button and the balance pill are display only.
@@ -285,7 +286,7 @@ TEST(ShopScreenTest, PacksAddPointsForFreeAndSaturate)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button + std::string(" from ") + std::to_string(row.before));
         shop.harness.app->SetPoints(row.before);
-        shop.Open(ShopScreen::Points);
+        shop.Open(Tab::Points);
         ASSERT_TRUE(shop.harness.Tap(row.button));
         EXPECT_EQ(shop.harness.app->Points(), row.after);
         EXPECT_EQ(Shop::Played(), Snds{art::Snd::Win});
@@ -298,7 +299,7 @@ TEST(ShopScreenTest, PacksAddPointsForFreeAndSaturate)
 TEST(ShopScreenTest, OnlyTheBestValuePackIsHighlighted)
 {
     Shop shop;
-    shop.Open(ShopScreen::Points);
+    shop.Open(Tab::Points);
     std::vector<ui::Element*> packs = shop.Cards();
     ASSERT_EQ(packs.size(), 4u);
     for (std::size_t i = 0; i < packs.size(); ++i) {
@@ -321,7 +322,7 @@ TEST(ShopScreenTest, OnlyTheBestValuePackIsHighlighted)
 TEST(ShopScreenTest, TheTabSurvivesLeavingAndTurning)
 {
     Shop shop;
-    shop.Open(ShopScreen::Points);
+    shop.Open(Tab::Points);
     const std::string fileBefore = shop.FileText();
     ASSERT_TRUE(shop.harness.Tap("Tables"));
     EXPECT_EQ(Shop::Played(), Snds{art::Snd::Tap});
@@ -330,7 +331,7 @@ TEST(ShopScreenTest, TheTabSurvivesLeavingAndTurning)
 
     ASSERT_TRUE(shop.harness.Tap("<"));
     EXPECT_EQ(Shop::Played(), Snds{art::Snd::Tap});
-    EXPECT_EQ(shop.harness.app->Current(), "menu");
+    EXPECT_EQ(shop.harness.app->Current(), app::ScreenId::Menu);
     shop.harness.app->ShowShop(); // back from the menu
     shop.harness.Frame(0);
     auto chipOf = [&](const char* tab) -> ui::Element& {
@@ -341,12 +342,12 @@ TEST(ShopScreenTest, TheTabSurvivesLeavingAndTurning)
     EXPECT_TRUE(shop.harness.Shows("Purple"));
 
     shop.harness.Turn(Landscape[0], Landscape[1]);
-    EXPECT_EQ(shop.harness.app->Current(), "shop");
+    EXPECT_EQ(shop.harness.app->Current(), app::ScreenId::Shop);
     EXPECT_EQ(chipOf("Tables").Style().Background, UI::Gold);
     EXPECT_TRUE(shop.harness.Shows("Purple"));
 
     shop.harness.Back();
-    EXPECT_EQ(shop.harness.app->Current(), "menu");
+    EXPECT_EQ(shop.harness.app->Current(), app::ScreenId::Menu);
 }
 
 // Every card of every tab can be seen and tapped: in portrait two stand per line (the page
@@ -367,10 +368,10 @@ TEST(ShopScreenTest, EveryCardFitsOnTheScreen)
     for (Language lang : state::Lang::All) {
         for (const Shape& shape : shapes) {
             Shop shop(lang, shape.w, shape.h);
-            for (int tab = 0; tab < 4; ++tab) {
+            for (std::size_t tab = 0; tab < ShopScreen::Tabs.size(); ++tab) {
                 SCOPED_TRACE(std::string(state::Lang::Code(lang)) + " " + shape.name + " tab " +
                              std::to_string(tab));
-                shop.Open(tab);
+                shop.Open(ShopScreen::Tabs[tab]);
                 const ui::Rect frame = shop.harness.app->Frame().LayoutRect();
                 const ui::Rect note = shop.Root().Find("note")->LayoutRect();
                 std::vector<ui::Element*> cards = shop.Cards();
@@ -424,21 +425,21 @@ TEST(ShopScreenTest, PreviewsFollowTheCategoryAndTheOrientation)
          {Row{Portrait[0], Portrait[1], 82, 84, 37}, Row{Landscape[0], Landscape[1], 48, 50, 22}}) {
         SCOPED_TRACE(row.w);
         Shop shop(Language::EN, row.w, row.h);
-        shop.Open(ShopScreen::Cards);
+        shop.Open(Tab::Cards);
         ui::Element* back = shop.Item("back_night").Find("cardback");
         ASSERT_NE(back, nullptr);
         EXPECT_NEAR(back->LayoutRect().H, row.back, 1e-3);
         EXPECT_NEAR(back->LayoutRect().W, row.back * 0.7f, 1e-3);
         EXPECT_EQ(back->Style().Background, state::Store::All()[2].A);
 
-        shop.Open(ShopScreen::Tables);
+        shop.Open(Tab::Tables);
         ui::Element& wood = shop.Item("tbl_red").Find("preview")->Child(0);
         EXPECT_EQ(wood.Style().Background, UI::Wood);
         EXPECT_NEAR(wood.LayoutRect().W, row.disc, 1e-3);
         EXPECT_NEAR(wood.Child(0).LayoutRect().W, row.disc - 12, 1e-3);
         EXPECT_EQ(wood.Child(0).Style().Background, state::Store::All()[6].A);
 
-        shop.Open(ShopScreen::Avatars);
+        shop.Open(Tab::Avatars);
         ui::Element& disc = shop.Item("av_purple").Find("preview")->Child(0);
         EXPECT_NEAR(disc.LayoutRect().W, row.disc, 1e-3);
         EXPECT_EQ(disc.Style().BorderColor.Top, UI::GoldLight); // the Royal avatar's ring
@@ -471,7 +472,7 @@ TEST(ShopScreenTest, TheAvatarInitialIsTheNamesFirstLetterInCapitals)
         SCOPED_TRACE(row.name);
         state::Lang::Set(row.lang);
         state::Settings::SetPlayerName(row.name);
-        shop.Open(ShopScreen::Avatars);
+        shop.Open(Tab::Avatars);
         auto& letter =
             static_cast<ui::Label&>(shop.Item("av_gold").Find("preview")->Child(0).Child(0));
         EXPECT_EQ(letter.Text(), row.initial);

@@ -49,11 +49,11 @@ struct Table {
         state::Lang::Set(lang);
     }
 
-    app::ScreenMakers RealTable()
+    app::ScreenRegistry RealTable()
     {
-        app::ScreenMakers m;
-        m.Table = [this] { return std::make_unique<TableScreen>(seed); };
-        return m;
+        app::ScreenRegistry r;
+        r.Register(app::ScreenId::Table, [this] { return std::make_unique<TableScreen>(seed); });
+        return r;
     }
 
     // Sits down at a new table with the given seed, as the menu's play button would.
@@ -351,10 +351,11 @@ TEST(TableScreen, FanIsCentredWithTheStepTheWidthAllows)
 TEST(TableScreen, ComputerSeatMovesAfterTheConfiguredDelay)
 {
     struct Case {
-        int speed;
+        state::Speed speed;
         double ms;
     };
-    for (const Case& c : {Case{0, 1400}, Case{1, 900}, Case{2, 450}}) {
+    for (const Case& c : {Case{state::Speed::Slow, 1400}, Case{state::Speed::Normal, 900},
+                          Case{state::Speed::Fast, 450}}) {
         SCOPED_TRACE(c.ms);
         Table t;
         state::Settings::SetSpeed(c.speed);
@@ -387,7 +388,7 @@ TEST(TableScreen, LeavingWhileAComputerSeatThinksMeansItsMoveNeverRuns)
         t.OpenWhere([](const TavrelGame& g) { return g.Turn != 0; });
         t.harness.Wait(BotMs / 2);
         c.leave(t);
-        EXPECT_EQ(t.harness.app->Current(), "menu");
+        EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
         EXPECT_EQ(t.harness.app->Table(), nullptr);
         t.harness.Wait(5 * BotMs);
         const std::vector<art::Snd> played = t.Played();
@@ -524,13 +525,13 @@ TEST(TableScreen, MatchEndPaysOnceWinOrLoseAndARebuildShowsThePanelAgain)
     EXPECT_EQ(t.Game().Phase, GamePhase::Playing);
     EXPECT_TRUE(t.harness.Shows("Hand 1 · target 21 pts"));
     ASSERT_TRUE(t.harness.Tap("<"));
-    EXPECT_EQ(t.harness.app->Current(), "menu");
+    EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
 }
 
 TEST(TableScreen, WholeMatchPlayedThroughTheScreensOwnButtons)
 {
     Table t;
-    state::Settings::SetSpeed(2);
+    state::Settings::SetSpeed(state::Speed::Fast);
     const int points = state::Settings::Points();
     t.Open(11);
     int hands = 1;
@@ -546,7 +547,7 @@ TEST(TableScreen, WholeMatchPlayedThroughTheScreensOwnButtons)
                                 std::to_string(t.Game().Target) + " pts"));
     EXPECT_EQ(state::Settings::Points(), points + (t.Game().Winner == 0 ? 100 : 20));
     ASSERT_TRUE(t.harness.Tap("Menu"));
-    EXPECT_EQ(t.harness.app->Current(), "menu");
+    EXPECT_EQ(t.harness.app->Current(), app::ScreenId::Menu);
 }
 
 // ---- texts and layout ----------------------------------------------------------------------

@@ -16,7 +16,7 @@ TEST(Settings, FreshInstallation)
     testing_support::TempPrefs prefs;
     state::Lang::Set(state::Language::EN);
     EXPECT_TRUE(Settings::Sound());
-    EXPECT_EQ(Settings::Speed(), 1);
+    EXPECT_EQ(Settings::Speed(), state::Speed::Normal);
     EXPECT_EQ(Settings::BotDelayMs(), 900);
     EXPECT_EQ(Settings::PlayerName(), "");
     EXPECT_EQ(Settings::DisplayName(), "You");
@@ -38,7 +38,7 @@ TEST(Settings, SpeedsAndTheirDelays)
     testing_support::TempPrefs prefs;
     const std::pair<int, int> rows[] = {{0, 1400}, {1, 900}, {2, 450}, {5, 900}, {-1, 900}};
     for (auto [speed, delay] : rows) {
-        Settings::SetSpeed(speed);
+        Settings::SetSpeed(static_cast<state::Speed>(speed));
         EXPECT_EQ(Settings::BotDelayMs(), delay) << speed;
     }
 }
@@ -98,6 +98,6 @@ TEST(Settings, StoredValuesAreCheckedWhenRead)
     }
     for (const auto& [stored, read] : {std::pair{5, 1}, {-1, 1}, {2, 2}, {0, 0}}) {
         prefs.Store().SetInt("spd", stored);
-        EXPECT_EQ(Settings::Speed(), read) << stored;
+        EXPECT_EQ(static_cast<int>(Settings::Speed()), read) << stored;
     }
 }

@@ -18,11 +18,11 @@ namespace testing_support {
 
 class AppHarness {
 public:
-    explicit AppHarness(app::ScreenMakers screenMakers, int width = 1080, int height = 2340)
-        : makers(std::move(screenMakers))
-    {
-        SetScreen(width, height);
-        Boot();
+  explicit AppHarness(app::ScreenRegistry screens, int width = 1080, int height = 2340)
+      : registry(std::move(screens))
+  {
+      SetScreen(width, height);
+      Boot();
     }
     ~AppHarness() { app.reset(); }
 
@@ -30,7 +30,7 @@ public:
     void Boot()
     {
         app.reset();
-        app = std::make_unique<app::App>(Font(), clock, makers);
+        app = std::make_unique<app::App>(Font(), clock, registry);
         app->Panel().SetScreenSize(base::Device().ScreenWidth, base::Device().ScreenHeight);
         app->Start();
         Frame(0);
@@ -98,7 +98,7 @@ public:
 
     TempPrefs prefs;
     base::ManualClock clock;
-    app::ScreenMakers makers;
+    app::ScreenRegistry registry;
     std::unique_ptr<app::App> app;
 };
 

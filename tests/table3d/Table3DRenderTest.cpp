@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,9 +144,14 @@ namespace {
 // A renderer of its own, which has kept nothing yet: it draws every frame in full.
 gfx::SceneRenderer& FreshRenderer()
 {
-    auto* fresh = new gfx::SceneRenderer; // kept, like the fixture's
-    fresh->Init();
-    return *fresh;
+    // Kept to the end of the process like the fixture's (deleting a renderer while the
+    // process exits leaks inside the driver), and reachable from here, so the leak check
+    // does not take it for lost.
+    // (The list itself is never destroyed: the check runs after static destructors.)
+    static auto* kept = new std::vector<gfx::SceneRenderer*>;
+    kept->push_back(new gfx::SceneRenderer);
+    kept->back()->Init();
+    return *kept->back();
 }
 
 } // namespace
@@ -241,4 +247,36 @@ TEST_F(Table3DRender, TheShadowAndTheLitTableAreDrawnAgainExactlyWhenWhatTheySho
         EXPECT_EQ(renderer.LastStats().ShadowRedrawn, c.shadow);
         EXPECT_EQ(renderer.LastStats().SceneRedrawn, c.lit);
     }
+}
+
+TEST_F(Table3DRender, AMovingTableIsDrawnPlainAndSmoothedOnceWhenItComesToRest)
+{
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Flight);
+    renderer.SetSamples(4);
+    std::vector<bool> redrawn;
+    testgl::Frame settled;
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.Advance(16);
+        table->Update();
+        testgl::Frame f = Draw();
+        redrawn.push_back(renderer.LastStats().SceneRedrawn);
+        if (redrawn.back())
+            settled = f;
+    }
+    renderer.SetSamples(0);
+    // The flight lands within 0.42 s: every frame until then is drawn again, then one more
+    // (the smooth one), then none.
+    const auto firstKept = std::find(redrawn.begin(), redrawn.end(), false) - redrawn.begin();
+    ASSERT_GT(firstKept, 2);
+    ASSERT_LT(firstKept, 30);
+    EXPECT_EQ(std::count(redrawn.begin() + firstKept, redrawn.end(), true), 0);
+    // Multisampling changed the edges, and only them.
+    int changed = 0;
+    const testgl::Frame plain = Draw(); // the same resting scene, one sample a pixel
+    for (std::size_t i = 0; i < plain.Pixels.size(); i += 4)
+        changed += !std::equal(plain.Pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                               plain.Pixels.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                               settled.Pixels.begin() + static_cast<std::ptrdiff_t>(i));
+    EXPECT_GT(changed, 500);
+    EXPECT_LT(changed, W * H / 10);
 }

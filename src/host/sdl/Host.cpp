@@ -1,15 +1,18 @@
 #include "host/sdl/Host.h"
 
+#include "art/Icon.h"
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "font/FreeTypeFont.h"
 #include "host/Frame.h"
 #include "host/ImageFiles.h"
 #include "ui/Element.h"
+#include "ui/Panel.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -40,6 +43,36 @@ std::optional<ui::EditKey> EditKeyOf(SDL_Keycode key)
         return ui::EditKey::Home;
     case SDLK_END:
         return ui::EditKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Tab and Shift+Tab, the arrows, and Space or Return move the keyboard focus and click. While
+// a text field has focus, Left, Right and Space are its own; keys held with Ctrl or Alt are
+// left to the window's shortcuts.
+std::optional<ui::NavKey> NavKeyOf(const SDL_KeyboardEvent& key, bool typing)
+{
+    const Uint16 mod = key.keysym.mod;
+    if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return std::nullopt;
+    switch (key.keysym.sym) {
+    case SDLK_TAB:
+        return mod & KMOD_SHIFT ? ui::NavKey::Previous : ui::NavKey::Next;
+    case SDLK_UP:
+        return ui::NavKey::Up;
+    case SDLK_DOWN:
+        return ui::NavKey::Down;
+    case SDLK_LEFT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Left);
+    case SDLK_RIGHT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Right);
+    case SDLK_SPACE:
+        return typing || key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        // A held key clicks once, not at the keyboard's repeat rate.
+        return key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
     default:
         return std::nullopt;
     }
@@ -88,6 +121,7 @@ class Host::Input {
             frame.Closing();
             return false;
         case SDL_WINDOWEVENT:
+            host.window->Noticed(e);
             WindowEvent(e.window);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -113,12 +147,18 @@ class Host::Input {
                     e.tfinger.y * static_cast<float>(size.Height));
             break;
         }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                host.WindowToTarget(x, y);
+                Hover(glm::vec2(x, y));
+            }
+            break;
         case SDL_TEXTINPUT:
             frame.TextInput(e.text.text);
             break;
         case SDL_KEYDOWN:
-            Key(e.key);
-            break;
+            return Key(e.key);
         default:
             break;
         }
@@ -181,6 +221,9 @@ class Host::Input {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Cancel();
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Hover(std::nullopt);
+            break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
             shown = offscreen;
@@ -196,13 +239,44 @@ class Host::Input {
         }
     }
 
-    // A key that went down: the back key first, then the keys a text field edits with.
-    void Key(const SDL_KeyboardEvent& key)
+    // A key that went down; false when it ends the app. The window's own shortcuts come
+    // first, as they mean the same on every screen; then the back key; then what the screen
+    // does with keys: the keyboard focus, and the editing keys of a focused text field.
+    bool Key(const SDL_KeyboardEvent& key)
     {
+        const SDL_Keycode sym = key.keysym.sym;
+        const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0, alt = (key.keysym.mod & KMOD_ALT) != 0;
+        if (sym == SDLK_q && ctrl) {
+            frame.Closing(); // as closing the window: everything is saved on the way out
+            return false;
+        }
+        if (key.repeat == 0 &&
+            (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)))) {
+            host.window->ToggleFullscreen();
+            return true;
+        }
         if (IsBackKey(key))
             frame.Back();
-        else if (auto edit = EditKeyOf(key.keysym.sym))
+        else if (auto nav = NavKeyOf(key, frame.WantsTextInput()))
+            frame.Navigate(*nav);
+        else if (auto edit = EditKeyOf(sym))
             frame.Key(*edit);
+        return true;
+    }
+
+    // Lights what the mouse rests on and shows a hand over what it can click. Only a change
+    // of what is lit wakes the loop for a frame.
+    void Hover(std::optional<glm::vec2> at)
+    {
+        changed = frame.Hover(at) || changed;
+        const bool hand = frame.OverClickable();
+        if (hand == showsHand)
+            return;
+        showsHand = hand;
+        static SDL_Cursor* const handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        static SDL_Cursor* const arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (SDL_Cursor* cursor = hand ? handCursor : arrowCursor)
+            SDL_SetCursor(cursor);
     }
 
     void Pointer(bool down, float x, float y)
@@ -225,6 +299,7 @@ class Host::Input {
     bool fingerDown = false;
     bool changed = false;
     bool shown;
+    bool showsHand = false;
 };
 
 void Waiter::Sleep(double ms)
@@ -298,8 +373,25 @@ void Host::Present()
             waits.Sleep(early);
         }
     }
-    window->Present();
+    // Counted from when the swap is asked for: a swap that takes its time (copying the frame
+    // to an X server) is part of the period, not added to it.
     presentedMs = clock.NowMs();
+    window->Present();
+}
+
+// The window's icon is painted by code, some milliseconds of it: on another thread while the
+// first frames are made, so that the window shows no later for it. It is put on the window
+// once painted, or before the loop first sleeps (`waiting`), when nothing else is to be done.
+void Host::ShowIcon(bool waiting)
+{
+    if (iconSet || window->Target() != Surface::Desktop)
+        return;
+    if (!icon.valid())
+        icon = std::async(std::launch::async, [] { return art::Icon(64); });
+    if (!waiting && icon.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    window->SetIcon(icon.get());
+    iconSet = true;
 }
 
 std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
@@ -319,6 +411,7 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
                 idle = last ? last->IdleMs(clock.NowMs()) : 0.0;
             if (mayWait && idle != 0.0) {
                 // Nothing moves: sleep until input, the next action or the sound device's rest.
+                ShowIcon(true);
                 ++stats.Waits;
                 if (auto rest = sound.RestDueMs())
                     idle = std::max(0.0, std::min(idle.value_or(*rest), *rest - clock.NowMs()));
@@ -353,6 +446,8 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
             Input::SyncTextInput(report.WantsTextInput);
             if (!target)
                 Present();
+            if (mayWait)
+                ShowIcon(false); // an interactive run's: a run of so many frames is a tool's
             ++stats.Frames;
             stats.LastPaint = report.Paint;
             if (report.Quit)
@@ -366,6 +461,7 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
     }
     // The last frame is complete before the run reports back (start-up is measured to here).
     glFinish();
+    window->Remember();
     base::Preferences().Flush();
 
     if (limits.Screenshot) {

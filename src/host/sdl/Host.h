@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ union SDL_Event;
 
 namespace ui {
 class Font;
-}
+class Image;
+} // namespace ui
 
 namespace host {
 
@@ -93,6 +95,7 @@ class Host {
     class Input;
     bool Paced() const;
     void Present();
+    void ShowIcon(bool waiting);
 
     const base::Clock& clock;
     std::unique_ptr<Window> window;
@@ -103,6 +106,8 @@ class Host {
     Waiter ownWaits;
     Waiter& waits;
     std::optional<double> presentedMs; // when the last frame went to the display
+    std::future<ui::Image> icon;       // the window's icon, painted off the main thread
+    bool iconSet = false;
     RunStats stats;
 };
 

@@ -169,7 +169,9 @@ void MixerOutput::Play(base::ClipId clip, float volume)
     int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     mixer->Volume(channel, level);
     mixer->PlayChannelTimed(channel, chunk, 0, -1);
-    double lengthMs = 1000.0 * static_cast<double>(clips[static_cast<std::size_t>(clip)]->Samples.size()) / SampleRate;
+    double lengthMs = 1000.0 *
+                      static_cast<double>(clips[static_cast<std::size_t>(clip)]->Samples.size()) /
+                      SampleRate;
     quietFromMs = std::max(quietFromMs, clock.NowMs() + lengthMs);
 }
 

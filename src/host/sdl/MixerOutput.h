@@ -61,7 +61,7 @@ class MixerOutput final : public base::SoundOutput {
 
     const base::Clock& clock;
     std::vector<std::unique_ptr<Clip>> clips;
-    double quietFromMs = 0; // when the last clip played ends, on the clock
+    double quietFromMs = 0;            // when the last clip played ends, on the clock
     const MixerCalls* mixer = nullptr; // the library's calls, once the device is open
     bool tried = false;
     bool isOpen = false;

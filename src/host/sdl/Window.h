@@ -3,10 +3,19 @@
 
 #include "host/PixelSize.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
+
+namespace base {
+class Prefs;
+}
+namespace ui {
+class Image;
+}
 
 namespace host {
 
@@ -23,11 +32,28 @@ enum class Surface {
     Offscreen, // no window on screen: screenshots, --frames and tests
 };
 
+// Where a desktop window was and how it was shown, kept between runs in the preferences.
+struct Placement {
+    int X = 0, Y = 0; // top left corner on the desktop, in window coordinates
+    PixelSize Size;   // while not fullscreen
+    bool Fullscreen = false;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// The placement stored in `prefs`, or nothing when none is stored or it is unusable (a
+// size out of range, a hand-edited file).
+std::optional<Placement> StoredPlacement(const base::Prefs& prefs);
+void StorePlacement(base::Prefs& prefs, const Placement& placement);
+
 struct WindowOptions {
     Surface Target = Surface::Desktop;
-    // Window size in window coordinates; zero means the phone shape, fitted to the display
-    // (off screen: 390 x 844).
+    // Window size in window coordinates. Zero on a desktop means the size the player left it
+    // at (see Remember), else the first window's: landscape, about two thirds of the
+    // display. Zero off screen means 390 x 844.
     PixelSize Size;
+    // A desktop window without a given size reopens where and as the player left it, and
+    // Remember stores that, in base::Preferences().
+    bool Remember = false;
     // Multisampling of the window's own framebuffer (0 = none); dropped if the driver refuses.
     int Samples = 0;
     bool Vsync = true;
@@ -46,6 +72,18 @@ class Window {
 
     // Shows the frame drawn into the default framebuffer.
     void Present();
+
+    // The picture the desktop shows for the window (its task bar, its switcher).
+    void SetIcon(const ui::Image& icon);
+
+    // Fills the desktop, or goes back to the window it was.
+    void ToggleFullscreen();
+    bool Fullscreen() const;
+    // Follows the window's moves and resizes, to know its place outside fullscreen.
+    void Noticed(const SDL_Event& event);
+    // Stores where the window is and whether it fills the screen, when it is to be
+    // remembered; the next start reopens it so.
+    void Remember() const;
 
     // The size to draw at, in pixels (larger than WindowSize on a high-DPI screen).
     PixelSize DrawableSize() const;
@@ -69,9 +107,13 @@ class Window {
     static bool ShouldUseOffscreenDriver(Surface target);
 
   private:
+    void KeepWindowedPlace();
+
     SDL_Window* window = nullptr;
     void* context = nullptr;
     Surface target;
+    bool remember = false;
+    Placement windowed; // the window's place when last seen outside fullscreen
 };
 
 } // namespace host

@@ -121,7 +121,7 @@ int main()
         base::UseSound(game->sound);
         base::Device().SystemLanguageGreek = tavrel_language_greek() != 0;
         table3d::UseGlTextures();
-        game->shown = std::make_unique<app::App>(game->font, game->clock, screens::Makers());
+        game->shown = std::make_unique<app::App>(game->font, game->clock, screens::Registry());
         game->shown->Start();
         game->content = std::make_unique<host::AppContent>(*game->shown);
         game->host.Run(*game->content);
