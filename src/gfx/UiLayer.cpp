@@ -11,6 +11,10 @@ namespace gfx {
 
 namespace {
 
+// The side of the square tiles the kept picture is laid over by: a tile with no pixel of the
+// UI in it is left alone.
+constexpr int Tile = 32;
+
 // Rectangles over the tiles where the kept picture has anything; each pixel takes the kept
 // texel at its own place, so nothing is filtered and the picture lands exactly where it was
 // painted.
@@ -21,10 +25,6 @@ void main()
     gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
-
-// The side of the square tiles the kept picture is laid over by: a tile with no pixel of the
-// UI in it is left alone.
-constexpr int Tile = 32;
 
 constexpr const char* FragmentSource = R"(#version 300 es
 precision mediump float;

@@ -17,8 +17,9 @@ class UiPainter;
 // the frames after it (the scene moves under a UI that stands still) paints it into a
 // transparent texture of premultiplied colour, the painter's own blend making it the UI's
 // picture over nothing, and lays that over the target with the same blend, only on the
-// tiles where it has anything; later frames with the same draw list only lay it over. Any other frame is painted straight into the
-// target, as the painter alone would. Not copyable; GL objects are made when first needed.
+// tiles where it has anything; later frames with the same draw list only lay it over. Any
+// other frame is painted straight into the target, as the painter alone would. Not
+// copyable; GL objects are made when first needed.
 class UiLayer {
   public:
     // The painter must be initialised and outlive the layer.
