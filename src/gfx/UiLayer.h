@@ -40,6 +40,7 @@ class UiLayer {
         Reused,  // the kept picture laid over: the painter did not run
     };
     Way LastWay() const { return way; }
+    UiPainter& Painter() const { return painter; }
     // Bytes of GL memory the kept picture takes (4 a pixel; none before it is first needed).
     std::size_t Bytes() const;
     // The squares of 32 pixels the kept picture covers, the only ones it is laid over.

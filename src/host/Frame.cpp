@@ -22,7 +22,16 @@ std::optional<double> FrameReport::IdleMs(double nowMs) const
     return until > SoonMs ? until : 0.0;
 }
 
-Frame::Frame(Content& c, gfx::UiPainter& p) : content(c), panel(c.Panel()), painter(p), ui(p) {}
+Frame::Frame(Content& c, gfx::UiPainter& p)
+    : content(c), panel(c.Panel()), ownUi(std::make_unique<gfx::UiLayer>(p)), ui(*ownUi),
+      painter(p)
+{
+}
+
+Frame::Frame(Content& c, gfx::UiLayer& layer)
+    : content(c), panel(c.Panel()), ui(layer), painter(layer.Painter())
+{
+}
 
 void Frame::PointerDown(float x, float y)
 {

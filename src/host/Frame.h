@@ -11,6 +11,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class Frame {
   public:
     // The painter must be initialised; it draws into whatever framebuffer the host binds.
     Frame(Content& content, gfx::UiPainter& painter);
+    // The same with the UI's kept picture made by the host, for a host that makes a frame
+    // step for every run (its GL objects then live as long as the host's painter).
+    Frame(Content& content, gfx::UiLayer& ui);
 
     // --- Input, in target pixels (the framebuffer the frame is drawn into) ---
 
@@ -91,8 +95,9 @@ class Frame {
 
     Content& content;
     ui::Panel& panel;
+    std::unique_ptr<gfx::UiLayer> ownUi; // none when the host lends its own
+    gfx::UiLayer& ui;
     gfx::UiPainter& painter;
-    gfx::UiLayer ui;
 };
 
 } // namespace host

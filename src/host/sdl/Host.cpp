@@ -397,7 +397,7 @@ void Host::ShowIcon(bool waiting)
 std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
 {
     stats = {};
-    Frame frame(content, painter);
+    Frame frame(content, ui);
     std::optional<FrameReport> last;
     {
         Input input(*this, frame);

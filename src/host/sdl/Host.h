@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "gfx/Framebuffer.h"
+#include "gfx/UiLayer.h"
 #include "gfx/UiPainter.h"
 #include "host/Content.h"
 #include "host/sdl/MixerOutput.h"
@@ -102,6 +103,7 @@ class Host {
     std::unique_ptr<Window> window;
     std::unique_ptr<ui::Font> font;
     gfx::UiPainter painter;
+    gfx::UiLayer ui{painter}; // the UI's kept picture, over every run
     std::optional<gfx::Framebuffer> target;
     MixerOutput sound;
     Waiter ownWaits;
