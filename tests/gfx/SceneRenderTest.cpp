@@ -217,7 +217,8 @@ TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers
     const auto& stats = Renderer().LastStats();
     // Lit: the floor, the cards of each array, the cubes, the cylinders. Shadow map: the
     // cubes, the cylinders.
-    constexpr int arrays = (20 + gfx::SceneImage::LayersPerArray - 1) / gfx::SceneImage::LayersPerArray;
+    constexpr int layers = gfx::SceneImage::LayersPerArray;
+    constexpr int arrays = (20 + layers - 1) / layers;
     static_assert(arrays > 1);
     EXPECT_EQ(stats.DrawCalls, 1 + arrays + 1 + 1 + 2);
     EXPECT_EQ(stats.ShadowDrawCalls, 2);
