@@ -39,7 +39,7 @@ struct Snapshot {
             Table = std::tuple{int(g.Table->Type), g.Table->Rank, g.Table->Cards.ToVector()};
     }
 
-    std::array<std::vector<Card>, TavrelGame::N> Hands;
+    std::array<game::Hand, TavrelGame::N> Hands;
     std::array<bool, TavrelGame::N> Passed, Out;
     std::array<int, TavrelGame::N> Total, LastGain;
     std::vector<int> Order;

@@ -65,7 +65,7 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
 {
     if (seat < 0 || seat >= TavrelGame::N)
         return std::nullopt;
-    const CardSet hand = ToSet(game.Hands[static_cast<std::size_t>(seat)]);
+    const CardSet hand = game.Hands[static_cast<std::size_t>(seat)].Set();
     const int handSize = Count(hand);
     const bool danger = InDanger(game, seat);
     const HandShape shape(hand);

@@ -13,8 +13,6 @@ using state::Lang::Tr;
 
 namespace {
 
-void SortHand(std::vector<Card>& hand) { std::sort(hand.begin(), hand.end()); }
-
 std::string Refusal(std::string_view sq, std::string_view en) { return std::string(Tr(sq, en)); }
 
 constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
@@ -41,13 +39,9 @@ TavrelGame::TavrelGame() : TavrelGame(Random::FromEntropy()) {}
 TavrelGame::TavrelGame(std::uint64_t seed) : TavrelGame(Random(seed)) {}
 
 // Room for everything a match holds at its largest, so that its moves and deals never
-// allocate: hands and the deal's record, the places, the pile and its spare entries.
+// allocate: the places, the pile and its spare entries.
 TavrelGame::TavrelGame(Random source) : rng(source)
 {
-    for (std::size_t seat = 0; seat < N; ++seat) {
-        Hands[seat].reserve(MaxHand);
-        Dealt[seat].reserve(MaxHand);
-    }
     Order.reserve(N);
     Pile.reserve(MaxPile + 1);
     spare.reserve(MaxPile + 1);
@@ -102,16 +96,11 @@ void TavrelGame::Deal()
 {
     const std::array<Card, Card::Count> deck = Card::Shuffled(rng);
     FirstDealt = rng.Below(N);
-    // Dealt as sets, the hands come out sorted.
     std::array<CardSet, N> dealt{};
     for (std::size_t i = 0; i < deck.size(); ++i)
         dealt[(static_cast<std::size_t>(FirstDealt) + i) % N] |= Bit(deck[i]);
-    for (std::size_t seat = 0; seat < N; ++seat) {
-        std::vector<Card>& hand = Hands[seat];
-        hand.clear();
-        for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
-            hand.push_back(Lowest(rest));
-    }
+    for (std::size_t seat = 0; seat < N; ++seat)
+        Hands[seat] = Hand::Of(dealt[seat]);
     Dealt = Hands;
     LastExchange = {};
     Table.reset();
@@ -136,8 +125,7 @@ void TavrelGame::StartGame()
     Deal();
     Must3S = true;
     for (int seat = 0; seat < N; ++seat)
-        if (std::find(Hands[seat].begin(), Hands[seat].end(), Card::ThreeOfSpades) !=
-            Hands[seat].end())
+        if (Hands[static_cast<std::size_t>(seat)].Holds(Card::ThreeOfSpades))
             Turn = TableOwner = seat;
     said = Event::StartsWith3S;
     saidSeat = Turn;
@@ -161,25 +149,25 @@ void TavrelGame::StartNextHand()
 
 void TavrelGame::Exchange(int first, int last)
 {
-    std::vector<Card>& giver = Hands[static_cast<std::size_t>(last)];
-    std::vector<Card>& taker = Hands[static_cast<std::size_t>(first)];
-    auto holds = [&giver](Card c) { return std::find(giver.begin(), giver.end(), c) != giver.end(); };
+    Hand& giver = Hands[static_cast<std::size_t>(last)];
+    Hand& taker = Hands[static_cast<std::size_t>(first)];
     LastExchange.From = last;
     LastExchange.To = first;
-    if (holds(Card::JokerBW) && holds(Card::JokerColor))
+    if (giver.Holds(Card::JokerBW) && giver.Holds(Card::JokerColor))
         return;
+    // The giver's highest card for the taker's lowest of rank 10 or below (its lowest if
+    // it holds none).
+    constexpr CardSet upToTen = (CardSet{1} << (4 * (10 - 3 + 1))) - 1;
     const Card high = giver.back();
-    auto lowIt = std::find_if(taker.begin(), taker.end(), [](Card c) { return c.Rank() <= 10; });
-    const Card low = lowIt != taker.end() ? *lowIt : taker.front();
+    const CardSet low10 = taker.Set() & upToTen;
+    const Card low = low10 ? Lowest(low10) : taker.front();
     LastExchange.High = high;
     LastExchange.Low = low;
 
-    giver.erase(std::find(giver.begin(), giver.end(), high));
-    taker.erase(std::find(taker.begin(), taker.end(), low));
+    giver.Remove(Bit(high));
+    taker.Remove(Bit(low));
     taker.push_back(high);
     giver.push_back(low);
-    SortHand(giver);
-    SortHand(taker);
 }
 
 // ---- playing -----------------------------------------------------------------------------
@@ -201,7 +189,7 @@ std::optional<std::string> TavrelGame::Play(int seat, const std::vector<Card>& c
         return Refusal("Zgjidh letrat.", "Select cards first.");
     // Every card must be in the hand, and each only once: a card named twice would
     // otherwise be put on the table twice.
-    const CardSet hand = ToSet(Hands[static_cast<std::size_t>(seat)]);
+    const CardSet hand = Hands[static_cast<std::size_t>(seat)].Set();
     CardSet chosen = 0;
     for (Card c : cards) {
         if (!Contains(hand, c) || Contains(chosen, c))
@@ -217,7 +205,7 @@ std::optional<std::string> TavrelGame::Play(int seat, CardSet cards)
         return refusal;
     if (cards == 0)
         return Refusal("Zgjidh letrat.", "Select cards first.");
-    if ((cards & ~ToSet(Hands[static_cast<std::size_t>(seat)])) != 0)
+    if ((cards & ~Hands[static_cast<std::size_t>(seat)].Set()) != 0)
         return Refusal("Letër e pavlefshme.", "Invalid card.");
     return Commit(seat, cards);
 }
@@ -233,8 +221,8 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
     if (!Rules::CanBeat(Table, *combo))
         return Refusal("Duhet të fitosh letrat në tavolinë.", "Your play must beat the table.");
 
-    std::vector<Card>& hand = Hands[static_cast<std::size_t>(seat)];
-    std::erase_if(hand, [chosen](Card c) { return Contains(chosen, c); });
+    Hand& hand = Hands[static_cast<std::size_t>(seat)];
+    hand.Remove(chosen);
     played |= chosen;
     said = Event::Played;
     saidSeat = seat;
@@ -307,7 +295,7 @@ bool TavrelGame::HasMove(int seat) const
     if (!ValidSeat(seat))
         return false;
     bool found = false;
-    Rules::ForEachPlayBeating(ToSet(Hands[static_cast<std::size_t>(seat)]), Table,
+    Rules::ForEachPlayBeating(Hands[static_cast<std::size_t>(seat)].Set(), Table,
                               [&found](const PlayRef&) { found = true; });
     return found;
 }
@@ -395,18 +383,12 @@ bool TavrelGame::IsConsistent(std::string* why) const
         return false;
     };
     CardSet seen = played;
-    int count = Count(played);
-    for (const auto& hand : Hands) {
-        for (Card c : hand) {
-            if (c.Id() < 0 || c.Id() >= Card::Count || Contains(seen, c))
-                return fail("a card is in two places");
-            seen |= Bit(c);
-            ++count;
-        }
-        if (!std::is_sorted(hand.begin(), hand.end()))
-            return fail("a hand is not sorted");
+    for (const Hand& hand : Hands) {
+        if (hand.Set() & seen)
+            return fail("a card is in two places");
+        seen |= hand.Set();
     }
-    if (count != Card::Count || seen != (CardSet{1} << Card::Count) - 1)
+    if (seen != (CardSet{1} << Card::Count) - 1)
         return fail("a card is missing");
     std::array<bool, N> listed{};
     for (int seat : Order) {

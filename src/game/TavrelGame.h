@@ -3,6 +3,7 @@
 
 #include "game/Card.h"
 #include "game/Combo.h"
+#include "game/Hand.h"
 #include "game/Random.h"
 
 #include <array>
@@ -43,7 +44,7 @@ public:
     // A match whose deals replay exactly for the same seed.
     explicit TavrelGame(std::uint64_t seed);
 
-    std::array<std::vector<Card>, N> Hands;
+    std::array<Hand, N> Hands;
     std::array<bool, N> Passed{};
     std::array<bool, N> Out{};
     std::array<int, N> Total{};
@@ -66,7 +67,7 @@ public:
         std::optional<Card> High, Low; // both empty when last place held both jokers
     };
     int FirstDealt = 0; // the seat that received the deck's first card
-    std::array<std::vector<Card>, N> Dealt;
+    std::array<Hand, N> Dealt;
     ExchangeRecord LastExchange;
 
     // Seat 0 is the person's display name; seats 1..3 are the computer's names.

@@ -20,10 +20,8 @@ TavrelGame Arranged(const std::array<std::string, 4>& hands, int turn)
 {
     TavrelGame g(1);
     g.StartGame();
-    for (int seat = 0; seat < 4; ++seat) {
+    for (int seat = 0; seat < 4; ++seat)
         g.Hands[seat] = CardsFor(hands[seat]);
-        std::sort(g.Hands[seat].begin(), g.Hands[seat].end());
-    }
     g.Must3S = false;
     g.Turn = g.TableOwner = turn;
     return g;
