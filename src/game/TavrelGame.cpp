@@ -39,11 +39,10 @@ TavrelGame::TavrelGame() : TavrelGame(Random::FromEntropy()) {}
 TavrelGame::TavrelGame(std::uint64_t seed) : TavrelGame(Random(seed)) {}
 
 // Room for everything a match holds at its largest, so that its moves and deals never
-// allocate: the places, the pile and its spare entries.
+// allocate: the places and the pile's spare entries.
 TavrelGame::TavrelGame(Random source) : rng(source)
 {
     Order.reserve(N);
-    Pile.reserve(MaxPile + 1);
     spare.reserve(MaxPile + 1);
 }
 
@@ -109,9 +108,7 @@ void TavrelGame::Deal()
     Out = {};
     LastGain = {};
     Order.clear();
-    for (auto& entry : Pile)
-        Recycle(std::move(entry));
-    Pile.clear();
+    ClearPile();
     played = 0;
     Phase = GamePhase::Playing;
 }
@@ -255,19 +252,34 @@ void TavrelGame::AddToPile(int seat, const Combo& combo)
         entry = std::make_shared<Played>();
     entry->Seat = seat;
     entry->Combo = combo;
-    Pile.push_back(std::move(entry));
-    if (Pile.size() > MaxPile) {
-        Recycle(std::move(Pile.front()));
-        Pile.erase(Pile.begin());
+    PlayPile& pile = Pile;
+    if (pile.count == static_cast<std::size_t>(MaxPile)) {
+        Recycle(pile.slots[pile.head]);
+        ++pile.head;
+        --pile.count;
     }
+    if (pile.head + pile.count == pile.slots.size()) {
+        std::move(pile.slots.begin() + static_cast<std::ptrdiff_t>(pile.head), pile.slots.end(),
+                  pile.slots.begin());
+        pile.head = 0;
+    }
+    pile.slots[pile.head + pile.count++] = std::move(entry);
+}
+
+void TavrelGame::ClearPile()
+{
+    for (std::size_t i = 0; i < Pile.count; ++i)
+        Recycle(Pile.slots[Pile.head + i]);
+    Pile.head = Pile.count = 0;
 }
 
 // The 3D view tells plays apart by the entry they are: an entry that somebody else still
-// holds must never come back as a new play.
-void TavrelGame::Recycle(std::shared_ptr<const Played> entry)
+// holds must never come back as a new play. Leaves `entry` empty.
+void TavrelGame::Recycle(std::shared_ptr<const Played>& entry)
 {
     if (entry && entry.use_count() == 1)
         spare.push_back(std::const_pointer_cast<Played>(std::move(entry)));
+    entry.reset();
 }
 
 std::optional<std::string> TavrelGame::Pass(int seat)

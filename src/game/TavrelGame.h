@@ -50,7 +50,32 @@ public:
     std::array<int, N> Total{};
     std::array<int, N> LastGain{};
     std::vector<int> Order;
-    std::vector<std::shared_ptr<const Played>> Pile;
+    // The latest plays of the hand, oldest first, in one unbroken run of entries; the
+    // oldest drops out when a play would make it longer than MaxPile.
+    class PlayPile {
+    public:
+        using Entry = std::shared_ptr<const Played>;
+        using value_type = Entry;
+        using const_iterator = const Entry*;
+
+        std::size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        const Entry* data() const { return slots.data() + head; }
+        const Entry* begin() const { return data(); }
+        const Entry* end() const { return data() + count; }
+        const Entry& front() const { return slots[head]; }
+        const Entry& back() const { return slots[head + count - 1]; }
+        const Entry& operator[](std::size_t i) const { return slots[head + i]; }
+
+    private:
+        friend class TavrelGame;
+        // Twice the room the pile needs, so that the run moves back to the start only once
+        // every MaxPile plays instead of shifting on every play.
+        std::array<Entry, 2 * MaxPile> slots;
+        std::size_t head = 0;
+        std::size_t count = 0;
+    };
+    PlayPile Pile;
     std::optional<Combo> Table;
     int TableOwner = -1;
     int Turn = 0;
@@ -108,7 +133,8 @@ private:
     std::optional<std::string> TurnRefusal(int seat) const;
     std::optional<std::string> Commit(int seat, CardSet chosen);
     void AddToPile(int seat, const Combo& combo);
-    void Recycle(std::shared_ptr<const Played> entry);
+    void Recycle(std::shared_ptr<const Played>& entry);
+    void ClearPile();
     void Deal();
     void Exchange(int first, int last);
     void Advance(int from);
