@@ -66,7 +66,7 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
     if (seat < 0 || seat >= TavrelGame::N)
         return std::nullopt;
     const CardSet hand = game.Hands[static_cast<std::size_t>(seat)].Set();
-    const int handSize = Count(hand);
+    const int handSize = static_cast<int>(game.Hands[static_cast<std::size_t>(seat)].size());
     const bool danger = InDanger(game, seat);
     const HandShape shape(hand);
 

@@ -50,7 +50,7 @@ public:
 
     Hand() = default;
     // Ids outside the deck are left out, and a card named twice is held once.
-    Hand(const std::vector<Card>& cards) : cards(ToSet(cards)) {}
+    Hand(const std::vector<Card>& cards) : cards(ToSet(cards)), count(Count(this->cards)) {}
     Hand(std::initializer_list<Card> list)
     {
         for (Card c : list)
@@ -60,15 +60,20 @@ public:
     {
         Hand hand;
         hand.cards = set & DeckMask;
+        hand.count = Count(hand.cards);
         return hand;
     }
 
     CardSet Set() const { return cards; }
     bool Holds(Card c) const { return Contains(cards, c); }
     // Takes the cards of `set` out of the hand.
-    void Remove(CardSet set) { cards &= ~set; }
+    void Remove(CardSet set)
+    {
+        count -= Count(cards & set);
+        cards &= ~set;
+    }
 
-    std::size_t size() const { return static_cast<std::size_t>(Count(cards)); }
+    std::size_t size() const { return static_cast<std::size_t>(count); }
     bool empty() const { return cards == 0; }
     const_iterator begin() const { return const_iterator(cards); }
     const_iterator end() const { return const_iterator(0); }
@@ -88,9 +93,15 @@ public:
     void push_back(Card c)
     {
         const auto id = static_cast<unsigned>(c.Id());
-        cards |= id < Card::Count ? CardSet{1} << id : 0;
+        const CardSet bit = id < Card::Count ? CardSet{1} << id : 0;
+        count += (cards & bit) == 0 && bit != 0;
+        cards |= bit;
     }
-    void clear() { cards = 0; }
+    void clear()
+    {
+        cards = 0;
+        count = 0;
+    }
 
     std::vector<Card> ToVector() const { return {begin(), end()}; }
     operator std::vector<Card>() const { return ToVector(); }
@@ -104,6 +115,7 @@ public:
 private:
     static constexpr CardSet DeckMask = (CardSet{1} << Card::Count) - 1;
     CardSet cards = 0;
+    int count = 0; // the cards in the set, kept so that reading the size costs nothing
 };
 
 } // namespace game

@@ -20,10 +20,17 @@ constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
 // The seats whose flag is set, seat s as bit s.
 unsigned SeatBits(const std::array<bool, TavrelGame::N>& flags)
 {
-    unsigned bits = 0;
-    for (std::size_t seat = 0; seat < flags.size(); ++seat)
-        bits |= static_cast<unsigned>(flags[seat]) << seat;
-    return bits;
+    if constexpr (std::endian::native == std::endian::little && sizeof(bool) == 1) {
+        // The four flags read as one word, each 0 or 1 in its own byte; the multiplication
+        // gathers byte s into bit 24 + s without any two products meeting.
+        const auto word = std::bit_cast<std::uint32_t>(flags);
+        return static_cast<unsigned>((std::uint64_t{word} * 0x01020408u) >> 24) & AllSeats;
+    } else {
+        unsigned bits = 0;
+        for (std::size_t seat = 0; seat < flags.size(); ++seat)
+            bits |= static_cast<unsigned>(flags[seat]) << seat;
+        return bits;
+    }
 }
 
 std::string Says(std::string name, std::string_view sq, std::string_view en)
