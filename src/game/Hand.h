@@ -69,7 +69,9 @@ public:
     // Takes the cards of `set` out of the hand.
     void Remove(CardSet set)
     {
-        count -= Count(cards & set);
+        // Plays are mostly a card or two: dropping them one by one beats a full count.
+        for (CardSet gone = cards & set; gone; gone &= gone - 1)
+            --count;
         cards &= ~set;
     }
 

@@ -248,8 +248,18 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
 
 void TavrelGame::AddToPile(int seat, const Combo& combo)
 {
+    PlayPile& pile = Pile;
     std::shared_ptr<Played> entry;
-    while (!spare.empty() && !entry) {
+    if (pile.count == static_cast<std::size_t>(MaxPile)) {
+        // The oldest play drops out; held here alone, it is the new play's entry.
+        std::shared_ptr<const Played>& oldest = pile.slots[pile.head];
+        if (oldest.use_count() == 1)
+            entry = std::const_pointer_cast<Played>(std::move(oldest));
+        oldest.reset();
+        ++pile.head;
+        --pile.count;
+    }
+    while (!entry && !spare.empty()) {
         // A copy of this match may hold the same spare entry: reuse only one held here alone.
         if (spare.back().use_count() == 1)
             entry = std::move(spare.back());
@@ -259,12 +269,6 @@ void TavrelGame::AddToPile(int seat, const Combo& combo)
         entry = std::make_shared<Played>();
     entry->Seat = seat;
     entry->Combo = combo;
-    PlayPile& pile = Pile;
-    if (pile.count == static_cast<std::size_t>(MaxPile)) {
-        Recycle(pile.slots[pile.head]);
-        ++pile.head;
-        --pile.count;
-    }
     if (pile.head + pile.count == pile.slots.size()) {
         std::move(pile.slots.begin() + static_cast<std::ptrdiff_t>(pile.head), pile.slots.end(),
                   pile.slots.begin());
