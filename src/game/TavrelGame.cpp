@@ -72,7 +72,10 @@ std::string TavrelGame::Message() const
     case Event::Won: return Says(Name(saidSeat), " fitoi lojën!", " won the game!");
     case Event::HandOver: return std::string(Tr("Dora mbaroi", "Hand over"));
     case Event::Played: {
-        std::string text = Name(saidSeat) + ": " + saidPlay.Describe();
+        // The play said is the one that went on the pile last.
+        if (Pile.empty())
+            return {};
+        std::string text = Name(saidSeat) + ": " + Pile.back()->Combo.Describe();
         if (saidPlace > 0) {
             const std::string n = std::to_string(saidPlace);
             text += Tr("  — mbaroi i " + n + "-i", "  — finished #" + n, "  — τερμάτισε #" + n);
@@ -230,7 +233,6 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
     played |= chosen;
     said = Event::Played;
     saidSeat = seat;
-    saidPlay = *combo;
     saidPlace = 0;
     Table = *combo;
     AddToPile(seat, *combo);

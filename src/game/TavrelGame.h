@@ -147,7 +147,6 @@ private:
     Event said = Event::None;
     int saidSeat = 0;
     int saidPlace = 0; // the place the last play finished in, 0 if it did not
-    Combo saidPlay{ComboType::Single, {}, 0};
     // Pile entries that left the pile and nobody else holds, to be used again.
     std::vector<std::shared_ptr<Played>> spare;
 };
