@@ -1,5 +1,6 @@
 # The project's commands. `make run` and `make test` are all a fresh machine needs:
-# both install what is missing first (scripts/setup-deps).
+# both install what is missing first (scripts/setup-deps; TAVREL_NO_SETUP=1 installs
+# nothing and lists what is missing).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -17,7 +18,7 @@ SANITIZE_ENV = $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 
 # take minutes. `make test` runs every tier.
 FAST_TIERS = unit|layout|render|screens
 
-.PHONY: run test test-fast test-sanitize check-test-labels bench deps build clean
+.PHONY: run test test-fast test-sanitize check-test-labels bench deps build clean package install deb
 
 deps:
 	@./scripts/setup-deps
@@ -26,7 +27,11 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+# The game alone, not the tests and tools, so the window opens as soon as it is built.
+run:
+	@./scripts/setup-deps build
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target tavrel
 	./build/dev/tavrel
 
 test: build check-test-labels
@@ -60,7 +65,8 @@ clean:
 # its committed corpus.
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
-fuzz: deps
+fuzz:
+	@./scripts/setup-deps fuzz
 	@./scripts/fuzz-run $(FUZZ_SECONDS)
 
 # Long runs of the monkey, tens of minutes: 100,000 events held to flat memory from the first
@@ -74,6 +80,29 @@ soak: build
 	for seed in 101 102 103; do \
 	    $(SANITIZE_ENV) ./build/sanitize/tavrel --monkey 10000 --seed $$seed || exit 1; \
 	done
+
+# The release build that `make install` and `make deb` ship: Debian's layout for games
+# (bin in games/), Debian's hardening flags where dpkg has them.
+PREFIX ?= /usr/local
+package:
+	@./scripts/setup-deps build
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	flags() { dpkg-buildflags --get "$$1" 2>/dev/null || true; }; \
+	cmake --preset package >/dev/null \
+	    -DCMAKE_C_FLAGS="$$(flags CFLAGS) $$(flags CPPFLAGS)" \
+	    -DCMAKE_CXX_FLAGS="$$(flags CXXFLAGS) $$(flags CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(flags LDFLAGS)"
+	@cmake --build --preset package -j $(JOBS)
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging root]
+install: package
+	DESTDIR="$(DESTDIR)" cmake --install build/package --prefix "$(PREFIX)"
+
+# The Debian package in build/package/, checked by lintian and run from its unpacked files.
+deb: deps package
+	@rm -f build/package/tavrel_*.deb
+	@cd build/package && cpack -G DEB >/dev/null
+	$(TEST_ENV) ./packaging/check-deb build/package/tavrel_*.deb
 
 # The browser version: `make web` builds the site into build/web (static files for any web
 # server); `make serve` serves it on this machine (http://127.0.0.1:8080/). To try it on a phone

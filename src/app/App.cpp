@@ -178,6 +178,10 @@ void App::Rebuild()
 void App::Show(ScreenId id)
 {
     Retire();
+    // Another screen starts the keyboard focus on its first element; the same screen shown
+    // again after an action keeps it where it was.
+    if (id != current)
+        panel.RestartKeyFocus();
     current = id;
     screen = registry.Make(id);
     BuildPage(false);

@@ -45,6 +45,26 @@ void Frame::Key(ui::EditKey key)
         panel.Key(key);
 }
 
+bool Frame::Hover(std::optional<glm::vec2> at)
+{
+    return panel.Hover(at);
+}
+
+bool Frame::OverClickable() const
+{
+    return panel.Hovered() != nullptr;
+}
+
+void Frame::Navigate(ui::NavKey key)
+{
+    panel.Navigate(key);
+}
+
+bool Frame::WantsTextInput() const
+{
+    return panel.WantsTextInput();
+}
+
 void Frame::Back()
 {
     content.Back();

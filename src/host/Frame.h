@@ -8,12 +8,15 @@
 #include "host/Content.h"
 #include "host/PixelSize.h"
 
+#include <glm/vec2.hpp>
+
 #include <optional>
 #include <string_view>
 
 namespace ui {
 class Panel;
 enum class EditKey;
+enum class NavKey;
 } // namespace ui
 
 namespace host {
@@ -56,6 +59,15 @@ class Frame {
     // An editing key; ignored unless a text field has focus, so the same keys can mean
     // something else to a host elsewhere.
     void Key(ui::EditKey key);
+    // The mouse moved to a point without a press, or left the window (nothing). True if
+    // what is lit under it changed, so a frame is due.
+    bool Hover(std::optional<glm::vec2> at);
+    // Whether the mouse rests on something it can click (the host shows a hand).
+    bool OverClickable() const;
+    // A key that moves the keyboard focus or clicks what it is on.
+    void Navigate(ui::NavKey key);
+    // Whether a text field has focus, so the keys that edit text edit it.
+    bool WantsTextInput() const;
     // The device's back key (Escape on a desktop).
     void Back();
     // The window is closing: the content hears it once; the host runs no more frames.

@@ -37,9 +37,37 @@ bool HasVisibleBorder(const Style& s)
            (w.Bottom > 0 && c.Bottom.A > 0) || (w.Left > 0 && c.Left.A > 0);
 }
 
+// The keyboard focus ring: a white band with a dark edge around the element's box, turned
+// with it and drawn over everything, so it reads on the felt, on cream cards and on gold.
+void AddFocusRing(DrawList& list, const Element& e, float scale)
+{
+    const Rect r = e.LayoutRect();
+    Affine toScreen = e.WorldTransform();
+    toScreen[2] = glm::vec3(glm::vec2(toScreen[2]) * scale, 1);
+    auto band = [&](float gap, float width, base::Color color) { // in points
+        const float out = gap + width;
+        const Corners& c = e.Style().Radius;
+        BoxCommand ring;
+        ring.Size = (glm::vec2(r.W, r.H) + 2 * out) * scale;
+        ring.Transform = toScreen * Translation(glm::vec2(-out * scale));
+        ring.Radii = FitRadii(ScaledBy({c.TopLeft + out, c.TopRight + out, c.BottomRight + out,
+                                        c.BottomLeft + out},
+                                       scale),
+                              ring.Size.x, ring.Size.y);
+        ring.Border = Sides::All(width * scale);
+        ring.BorderColors = SideColors::All(color);
+        list.Commands.push_back(ring);
+    };
+    band(2, 5, base::Color{0.05f, 0.08f, 0.07f, 0.85f});
+    band(3, 3, base::Color{1, 1, 1, 1});
+}
+
 class Painter {
   public:
-    Painter(DrawList& list, const Font& font, float scale) : list(list), font(font), scale(scale) {}
+    Painter(DrawList& list, const Font& font, float scale, const Element* lit)
+        : list(list), font(font), scale(scale), lit(lit)
+    {
+    }
 
     void Paint(const Element& e, const Affine& parentWorld, float parentOpacity, int clip)
     {
@@ -78,6 +106,18 @@ class Painter {
             childClip = PushClip(s, r, radii, toScreen, clip);
         for (const auto& child : e.Children())
             Paint(*child, world, opacity, childClip);
+        // What the pointer rests on is lit a little, over its own drawing and under whatever
+        // is drawn over it, as on the screen.
+        if (&e == lit) {
+            BoxCommand light;
+            light.Size = glm::vec2(r.W, r.H) * scale;
+            light.Transform = toScreen;
+            light.Radii = radii;
+            light.Background = base::Color{1, 1, 1, 0.12f};
+            light.Opacity = opacity;
+            light.Clip = clip;
+            list.Commands.push_back(light);
+        }
     }
 
   private:
@@ -104,6 +144,7 @@ class Painter {
     DrawList& list;
     const Font& font;
     float scale;
+    const Element* lit;
 };
 
 } // namespace
@@ -113,7 +154,9 @@ DrawList Panel::Paint() const
     DrawList list;
     list.ScreenWidth = screenW;
     list.ScreenHeight = screenH;
-    Painter(list, font, Scale()).Paint(*root, Affine(1), 1, -1);
+    Painter(list, font, Scale(), hovered).Paint(*root, Affine(1), 1, -1);
+    if (keyFocus && keyFocus->IsLaidOut())
+        AddFocusRing(list, *keyFocus, Scale());
     return list;
 }
 

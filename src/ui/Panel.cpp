@@ -86,6 +86,12 @@ void Panel::Detaching(Element& e)
         DropActions(e);
     if (pressed == &e)
         pressed = nullptr;
+    if (hovered == &e)
+        hovered = nullptr;
+    if (keyFocus == &e) {
+        lostFocus = FocusMemory{e.Name(), keyFocusIndex};
+        keyFocus = nullptr;
+    }
     if (focused == &e) {
         focused = nullptr;
         e.FocusChanged(false);
@@ -193,6 +199,8 @@ Panel::FrameReport Panel::Step()
     if (layoutDirty)
         report.Animating = true; // handlers still changing the tree: come back next frame
     EndDispatch();
+    if (lostFocus && !layoutDirty)
+        RestoreKeyFocus();
     if (!schedule.empty())
         report.NextActionMs = schedule.begin()->first.first;
     return report;
@@ -235,6 +243,14 @@ Element* Panel::Pick(float x, float y) const
 }
 
 void Panel::PointerDown(float x, float y)
+{
+    // A pointer user sees no focus ring.
+    keyFocus = nullptr;
+    lostFocus.reset();
+    Press(x, y);
+}
+
+void Panel::Press(float x, float y)
 {
     pressed = Pick(x, y);
     Element* takesFocus = pressed;

@@ -18,6 +18,9 @@
 
 namespace ui {
 
+// The keys that move the keyboard focus and activate what it is on.
+enum class NavKey { Next, Previous, Left, Right, Up, Down, Activate };
+
 // Owns the root element and everything that happens to the tree over time. The host feeds
 // it the screen size and input, calls Step once a frame and draws what Paint returns.
 //
@@ -87,6 +90,26 @@ class Panel {
     // Presses and releases at the centre of e as drawn. True if a click handler ran.
     bool Tap(const Element& e);
 
+    // --- Keyboard focus ---
+    // Everything a pointer can click (or a text field it can focus), in tree order: the
+    // elements with a click handler that some point of their drawn box picks, so hidden,
+    // covered and clipped-away ones are left out.
+    std::vector<Element*> FocusOrder() const;
+    // Moves the keyboard focus (Tab order for Next and Previous, the nearest element on
+    // screen for the arrows) or clicks what it is on. The first key shows the focus on the
+    // first element. True if the key did something.
+    bool Navigate(NavKey key);
+    // The element the keyboard focus is on, drawn with a ring; null once the pointer is used.
+    Element* KeyFocus() const { return keyFocus; }
+    // The pointer moved (without a press) to a screen point, or left the screen (null):
+    // what it can click there is drawn lit. True if that changed what is lit.
+    bool Hover(std::optional<glm::vec2> at);
+    // What the pointer would click where it rests, or null.
+    Element* Hovered() const { return hovered; }
+    // For a new screen: while the keyboard is in use, the focus moves to the first element
+    // after the next layout.
+    void RestartKeyFocus();
+
   private:
     friend class Element;
 
@@ -101,6 +124,7 @@ class Panel {
     void Detaching(Element& e);
     void Retire(std::unique_ptr<Element> e);
     void MarkDirty() { layoutDirty = true; }
+    void Press(float x, float y);
 
     void RunDueActions(double now);
     bool UpdateAnimations(double now);
@@ -125,6 +149,20 @@ class Panel {
 
     Element* pressed = nullptr;
     Element* focused = nullptr;
+
+    // The keyboard focus. Screens rebuild their tree after every action, so when the focused
+    // element goes, its name and place are kept and the focus returns to the new element
+    // with that name nearest that place (or to that place) after the next layout.
+    struct FocusMemory {
+        std::string Name;
+        std::size_t Index = 0;
+    };
+    void SetKeyFocus(Element* e, std::size_t index);
+    void RestoreKeyFocus();
+    Element* keyFocus = nullptr;
+    Element* hovered = nullptr;
+    std::size_t keyFocusIndex = 0;
+    std::optional<FocusMemory> lostFocus;
     int dispatchDepth = 0;
     std::vector<std::unique_ptr<Element>> retired;
 };

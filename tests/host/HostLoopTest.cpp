@@ -286,6 +286,61 @@ TEST_F(HostLoop, TypedTextGoesToTheFocusedFieldWhileItHasFocus)
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+TEST_F(HostLoop, TabMovesTheKeyboardFocusAndReturnOrSpaceClicks)
+{
+    ButtonScreen screen;
+    ui::TextField& field = screen.panel.Root().New<ui::TextField>("name");
+    PlaceAt(field, 40, 500, 200, 40);
+    RunFrames(screen, 1);
+
+    PushKey(SDLK_TAB); // shows the focus on the first element, the button
+    PushKey(SDLK_RETURN);
+    PushKey(SDLK_SPACE);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_EQ(screen.clicks, 2);
+
+    // In the field, Space and the arrows are the typing's; Shift+Tab goes back out.
+    PushKey(SDLK_TAB);
+    RunFrames(screen, 1);
+    ASSERT_TRUE(field.HasFocus());
+    PushKey(SDLK_SPACE);
+    PushKey(SDLK_LEFT);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), &field);
+    PushKey(SDLK_TAB, KMOD_LSHIFT);
+    PushKey(SDLK_RETURN, KMOD_LALT); // a window shortcut, not a click
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.KeyFocus(), screen.panel.Root().Find("button"));
+    EXPECT_FALSE(field.HasFocus());
+    EXPECT_EQ(screen.clicks, 2);
+}
+
+TEST_F(HostLoop, TheMouseLightsWhatItWouldClickAndLeavingTheWindowPutsItOut)
+{
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    move(90, 325);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), screen.panel.Root().Find("button"));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = WindowId();
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    RunFrames(screen, 1);
+    EXPECT_EQ(screen.panel.Hovered(), nullptr);
+    EXPECT_EQ(screen.clicks, 0);
+}
+
 TEST_F(HostLoop, EscapeIsTheBackKeyAndClosingTheWindowEndsTheLoop)
 {
     ButtonScreen screen;

@@ -7,6 +7,7 @@
 #include "host/Frame.h"
 #include "host/ImageFiles.h"
 #include "ui/Element.h"
+#include "ui/Panel.h"
 
 #include <SDL.h>
 
@@ -42,6 +43,36 @@ std::optional<ui::EditKey> EditKeyOf(SDL_Keycode key)
         return ui::EditKey::Home;
     case SDLK_END:
         return ui::EditKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Tab and Shift+Tab, the arrows, and Space or Return move the keyboard focus and click. While
+// a text field has focus, Left, Right and Space are its own; keys held with Ctrl or Alt are
+// left to the window's shortcuts.
+std::optional<ui::NavKey> NavKeyOf(const SDL_KeyboardEvent& key, bool typing)
+{
+    const Uint16 mod = key.keysym.mod;
+    if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return std::nullopt;
+    switch (key.keysym.sym) {
+    case SDLK_TAB:
+        return mod & KMOD_SHIFT ? ui::NavKey::Previous : ui::NavKey::Next;
+    case SDLK_UP:
+        return ui::NavKey::Up;
+    case SDLK_DOWN:
+        return ui::NavKey::Down;
+    case SDLK_LEFT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Left);
+    case SDLK_RIGHT:
+        return typing ? std::nullopt : std::optional(ui::NavKey::Right);
+    case SDLK_SPACE:
+        return typing || key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        // A held key clicks once, not at the keyboard's repeat rate.
+        return key.repeat ? std::nullopt : std::optional(ui::NavKey::Activate);
     default:
         return std::nullopt;
     }
@@ -116,6 +147,13 @@ class Host::Input {
                     e.tfinger.y * static_cast<float>(size.Height));
             break;
         }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                host.WindowToTarget(x, y);
+                Hover(glm::vec2(x, y));
+            }
+            break;
         case SDL_TEXTINPUT:
             frame.TextInput(e.text.text);
             break;
@@ -183,6 +221,9 @@ class Host::Input {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Cancel();
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Hover(std::nullopt);
+            break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
             shown = offscreen;
@@ -200,7 +241,7 @@ class Host::Input {
 
     // A key that went down; false when it ends the app. The window's own shortcuts come
     // first, as they mean the same on every screen; then the back key; then what the screen
-    // does with keys: the editing keys of a focused text field.
+    // does with keys: the keyboard focus, and the editing keys of a focused text field.
     bool Key(const SDL_KeyboardEvent& key)
     {
         const SDL_Keycode sym = key.keysym.sym;
@@ -216,9 +257,26 @@ class Host::Input {
         }
         if (IsBackKey(key))
             frame.Back();
+        else if (auto nav = NavKeyOf(key, frame.WantsTextInput()))
+            frame.Navigate(*nav);
         else if (auto edit = EditKeyOf(sym))
             frame.Key(*edit);
         return true;
+    }
+
+    // Lights what the mouse rests on and shows a hand over what it can click. Only a change
+    // of what is lit wakes the loop for a frame.
+    void Hover(std::optional<glm::vec2> at)
+    {
+        changed = frame.Hover(at) || changed;
+        const bool hand = frame.OverClickable();
+        if (hand == showsHand)
+            return;
+        showsHand = hand;
+        static SDL_Cursor* const handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        static SDL_Cursor* const arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (SDL_Cursor* cursor = hand ? handCursor : arrowCursor)
+            SDL_SetCursor(cursor);
     }
 
     void Pointer(bool down, float x, float y)
@@ -241,6 +299,7 @@ class Host::Input {
     bool fingerDown = false;
     bool changed = false;
     bool shown;
+    bool showsHand = false;
 };
 
 void Waiter::Sleep(double ms)

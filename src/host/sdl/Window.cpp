@@ -128,6 +128,10 @@ Window::Window(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "TAVREL");
+    // The window's class (X11) and app id (Wayland) name the menu entry the desktop files the
+    // window under; SDL would take the program file's name, which a wrapper may change. A
+    // class the player set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", "tavrel", 0);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw HostError(std::string("cannot start the video system: ") + SDL_GetError());
