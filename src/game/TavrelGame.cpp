@@ -340,23 +340,20 @@ void TavrelGame::Advance(int from)
         EndHand();
         return;
     }
+    const unsigned waiting = in & ~SeatBits(Passed);
     const unsigned owner = ValidSeat(TableOwner) ? 1u << TableOwner : 0;
-    if ((in & ~owner & ~SeatBits(Passed)) == 0) {
+    if ((waiting & ~owner) == 0) {
         // Everyone still in but the table's owner passed: the table clears.
         Table.reset();
         Passed = {};
-        Turn = Out[static_cast<std::size_t>(TableOwner)] ? NextActive(TableOwner, false)
-                                                         : TableOwner;
+        Turn = (in & owner) ? TableOwner : NextSeat(in, TableOwner);
         return;
     }
-    Turn = NextActive(from, true);
+    Turn = NextSeat(waiting, from);
 }
 
-int TavrelGame::NextActive(int from, bool skipPassed) const
+int TavrelGame::NextSeat(unsigned seats, int from)
 {
-    unsigned seats = ~SeatBits(Out) & AllSeats;
-    if (skipPassed)
-        seats &= ~SeatBits(Passed);
     if (!seats || !ValidSeat(from))
         return from;
     // Seats twice round, shifted so the seat after `from` comes first and `from` itself last.

@@ -138,7 +138,8 @@ private:
     void Deal();
     void Exchange(int first, int last);
     void Advance(int from);
-    int NextActive(int from, bool skipPassed) const;
+    // The first of `seats` (seat s as bit s) after `from`, going round; `from` if none.
+    static int NextSeat(unsigned seats, int from);
     void EndHand();
     static bool ValidSeat(int seat) { return seat >= 0 && seat < N; }
 
