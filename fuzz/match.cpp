@@ -31,7 +31,8 @@ namespace {
 struct Snapshot {
     explicit Snapshot(const TavrelGame& g)
         : Hands(g.Hands), Passed(g.Passed), Out(g.Out), Total(g.Total), LastGain(g.LastGain),
-          Order(g.Order), Pile(g.Pile.begin(), g.Pile.end()), TableOwner(g.TableOwner), Turn(g.Turn), Phase(g.Phase),
+          Order(g.Order), Pile(g.Pile.begin(), g.Pile.end()), TableOwner(g.TableOwner),
+          Turn(g.Turn), Phase(g.Phase),
           Target(g.Target), HandNo(g.HandNo), Winner(g.Winner), Message(g.Message()),
           ExchangeNote(g.ExchangeNote()), Must3S(g.Must3S), Played(g.PlayedCards())
     {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace game {
 
@@ -23,7 +24,9 @@ unsigned SeatBits(const std::array<bool, TavrelGame::N>& flags)
     if constexpr (std::endian::native == std::endian::little && sizeof(bool) == 1) {
         // The four flags read as one word, each 0 or 1 in its own byte; the multiplication
         // gathers byte s into bit 24 + s without any two products meeting.
-        const auto word = std::bit_cast<std::uint32_t>(flags);
+        static_assert(sizeof(flags) == sizeof(std::uint32_t));
+        std::uint32_t word = 0;
+        std::memcpy(&word, flags.data(), sizeof word);
         return static_cast<unsigned>((std::uint64_t{word} * 0x01020408u) >> 24) & AllSeats;
     } else {
         unsigned bits = 0;
