@@ -66,6 +66,7 @@ class Counted final : public host::Content {
     void Quitting() override { inner.Quitting(); }
     bool WantsQuit() const override { return inner.WantsQuit(); }
     bool Animating() const override { return inner.Animating(); }
+    std::optional<double> NextFrameMs() const override { return inner.NextFrameMs(); }
     void DrawScene(int w, int h) override { inner.DrawScene(w, h); }
 
   private:

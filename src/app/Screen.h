@@ -54,6 +54,9 @@ class Screen {
     virtual bool ShowsScene() const { return false; }
     // Whether the 3D view is moving (a card in flight, the marker's pulse).
     virtual bool Animating() const { return false; }
+    // While it moves, the clock time (ms) of its next frame when that need not come at once
+    // (a slow pulse); none: at once.
+    virtual std::optional<double> NextFrameMs() const { return std::nullopt; }
     // Draws the 3D view into the bound framebuffer, before the UI is drawn over it.
     virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
 };

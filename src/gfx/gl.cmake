@@ -7,4 +7,5 @@ list(APPEND TAVREL_GFX_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Framebuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GlyphAtlas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiShader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UiPainter.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/UiPainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UiLayer.cpp)

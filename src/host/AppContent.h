@@ -31,6 +31,10 @@ class AppContent final : public Content {
     void Quitting() override { closed = true; }
     bool WantsQuit() const override { return app.WantsQuit(); }
     bool Animating() const override { return app.Table() && app.Table()->Animating(); }
+    std::optional<double> NextFrameMs() const override
+    {
+        return app.Table() ? app.Table()->NextFrameMs() : std::nullopt;
+    }
     void DrawScene(int widthPx, int heightPx) override
     {
         if (app.Table())

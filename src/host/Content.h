@@ -1,6 +1,8 @@
 // The seam between the host and what it shows: the app, or the demo until the app exists.
 #pragma once
 
+#include <optional>
+
 namespace ui {
 class Panel;
 }
@@ -35,6 +37,9 @@ class Content {
     // Whether a per-frame component is moving (a card in flight): the loop then draws the next
     // frame without waiting for input.
     virtual bool Animating() const { return false; }
+    // While it moves, the clock time (ms) of the next frame when that need not come at once
+    // (the turn marker's slow pulse); none: at once.
+    virtual std::optional<double> NextFrameMs() const { return std::nullopt; }
 
     // Draws the 3D view into the bound framebuffer (already cleared to black) before the UI is
     // drawn over it; transparent UI backgrounds let it show.

@@ -5,19 +5,24 @@
 #include "gfx/Gl.h"
 #include "ui/Panel.h"
 
+#include <algorithm>
+
 namespace host {
 
 std::optional<double> FrameReport::IdleMs(double nowMs) const
 {
-    if (Animating)
+    if (Animating && !NextFrameMs)
         return 0.0;
-    if (!NextActionMs)
+    std::optional<double> due = NextActionMs;
+    if (Animating)
+        due = std::min(due.value_or(*NextFrameMs), *NextFrameMs);
+    if (!due)
         return std::nullopt;
-    double until = *NextActionMs - nowMs;
+    double until = *due - nowMs;
     return until > SoonMs ? until : 0.0;
 }
 
-Frame::Frame(Content& c, gfx::UiPainter& p) : content(c), panel(c.Panel()), painter(p) {}
+Frame::Frame(Content& c, gfx::UiPainter& p) : content(c), panel(c.Panel()), painter(p), ui(p) {}
 
 void Frame::PointerDown(float x, float y)
 {
@@ -101,17 +106,23 @@ FrameReport Frame::Step(PixelSize target)
 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    // The scene first, then the UI over it.
+    // The scene first, then the UI over it. While the scene moves under a UI that stands
+    // still, the UI's picture is kept and laid over, not painted again every frame.
     content.DrawScene(target.Width, target.Height);
-    painter.Draw(panel.Paint());
+    const bool sceneMoves = content.Animating();
+    ui.Draw(panel.Paint(), sceneMoves && !stepped.Animating);
     base::Preferences().Flush();
 
     report.Drawn = true;
     report.Quit = content.WantsQuit(); // asked by a click or a scheduled action of this frame
-    report.Animating = stepped.Animating || content.Animating();
+    report.Animating = stepped.Animating || sceneMoves;
+    if (report.Animating && !stepped.Animating)
+        report.NextFrameMs = content.NextFrameMs();
     report.NextActionMs = stepped.NextActionMs;
     report.WantsTextInput = panel.WantsTextInput();
-    report.Paint = painter.LastStats();
+    report.Repainted = ui.LastWay() != gfx::UiLayer::Way::Reused;
+    if (report.Repainted)
+        report.Paint = painter.LastStats();
     return report;
 }
 

@@ -4,6 +4,7 @@
 // to decide when the next frame is due.
 #pragma once
 
+#include "gfx/UiLayer.h"
 #include "gfx/UiPainter.h"
 #include "host/Content.h"
 #include "host/PixelSize.h"
@@ -25,17 +26,19 @@ namespace host {
 struct FrameReport {
     bool Drawn = false;                 // a frame is in the bound framebuffer: present it
     bool Quit = false;                  // the content asked to end the app: run no more frames
-    bool Animating = false;             // something moves: the next frame is due at once
+    bool Animating = false;             // something moves: the next frame is due
+    std::optional<double> NextFrameMs;  // while Animating, its clock time; none: at once
     std::optional<double> NextActionMs; // clock time of the next scheduled action, if any
     bool WantsTextInput = false;        // a text field has focus: show the platform's keyboard
-    gfx::UiPainter::Stats Paint;        // what the painter drew
+    bool Repainted = false;             // the UI was painted, not laid over from its kept picture
+    gfx::UiPainter::Stats Paint;        // what the painter drew (nothing unless Repainted)
 
     // An action due within this many milliseconds is run by the next frame, not slept towards.
     static constexpr double SoonMs = 4;
 
     // How long the host may wait for input before it must draw the next frame: zero while
-    // something moves or an action is (nearly) due, nothing when only input can change the
-    // screen.
+    // something moves on every frame or an action is (nearly) due, until the next frame of
+    // something that moves slowly, nothing when only input can change the screen.
     std::optional<double> IdleMs(double nowMs) const;
 };
 
@@ -89,6 +92,7 @@ class Frame {
     Content& content;
     ui::Panel& panel;
     gfx::UiPainter& painter;
+    gfx::UiLayer ui;
 };
 
 } // namespace host

@@ -96,6 +96,11 @@ bool TableScreen::Animating() const
     return tableView && tableView->Animating();
 }
 
+std::optional<double> TableScreen::NextFrameMs() const
+{
+    return tableView ? tableView->NextFrameMs() : std::nullopt;
+}
+
 void TableScreen::DrawScene(int widthPx, int heightPx)
 {
     if (tableView)

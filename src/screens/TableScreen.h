@@ -38,6 +38,7 @@ class TableScreen final : public app::Screen {
     void Step() override;
     bool ShowsScene() const override { return true; }
     bool Animating() const override;
+    std::optional<double> NextFrameMs() const override;
     void DrawScene(int widthPx, int heightPx) override;
 
     // Lets the computer make the next `moves` moves at once, for every seat, the person's

@@ -3,6 +3,7 @@
 
 #include "base/Device.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
@@ -16,6 +17,12 @@ namespace {
 int Mod(int a, int m)
 {
     return ((a % m) + m) % m;
+}
+
+// The turn marker's size at a time on the frame clock: it breathes once every 1.26 s.
+float PulseScale(double seconds)
+{
+    return 1.15f + 0.18f * static_cast<float>(std::sin(5 * seconds));
 }
 
 // Height of the pile entry at index idx: each later entry lies 0.022 higher.
@@ -236,7 +243,7 @@ void Table3D::Update()
     if (base::Device().ScreenWidth != sw || base::Device().ScreenHeight != sh)
         Layout();
     if (scene.Exists(turn) && scene.At(turn).Active) {
-        const float a = 1.15f + 0.18f * static_cast<float>(std::sin(5 * now));
+        const float a = PulseScale(now);
         scene.At(turn).Scale = {a, 0.002f, a};
     }
     MoveFlights(now);
@@ -275,6 +282,43 @@ void Table3D::MoveFlights(double now)
 bool Table3D::Animating() const
 {
     return alive && (!tws.empty() || (scene.Exists(turn) && scene.At(turn).Active));
+}
+
+// The pulse is slow: a frame is worth drawing once the marker's edge has moved by a pixel on
+// screen, and no more often than 30 times a second (one frame in two of a 60 Hz display).
+std::optional<double> Table3D::NextFrameMs() const
+{
+    if (!alive || !tws.empty() || !scene.Exists(turn) || !scene.At(turn).Active ||
+        !scene.Exists(cam) || !scene.At(cam).Camera)
+        return std::nullopt;
+    constexpr double Soonest = 1.0 / 30, Latest = 0.5, Step = 1.0 / 240;
+    const double now = Now();
+    const float drawn = scene.At(turn).Scale.x;
+    // The marker's radius in pixels per unit of its scale: a world offset of its radius
+    // across the view, projected.
+    const gfx::Camera& camera = *scene.At(cam).Camera;
+    const gfx::PixelRect view = gfx::ViewportPixels(camera, sw, sh);
+    const glm::mat4 eye = scene.WorldMatrix(cam);
+    const glm::mat4 project =
+        gfx::ProjectionMatrix(camera, static_cast<float>(std::max(view.Width, 1)) /
+                                          static_cast<float>(std::max(view.Height, 1))) *
+        gfx::ViewMatrix(eye);
+    const glm::mat4 marker = scene.WorldMatrix(turn);
+    const glm::vec3 centre(marker[3]);
+    const float radius = glm::length(glm::vec3(marker[0])) * 0.5f;
+    const glm::vec3 across = glm::normalize(glm::vec3(eye[0]));
+    auto onScreen = [&](glm::vec3 p) {
+        const glm::vec4 clip = project * glm::vec4(p, 1);
+        return glm::vec2(clip) / clip.w * glm::vec2(view.Width, view.Height) * 0.5f;
+    };
+    const float pixels = glm::length(onScreen(centre + across * radius) - onScreen(centre));
+    if (!(pixels > 0) || drawn <= 0)
+        return (now + Soonest) * 1000;
+    const float perUnit = pixels / drawn;
+    double at = now + Soonest;
+    while (at < now + Latest && std::abs(PulseScale(at) - drawn) * perUnit < 1)
+        at += Step;
+    return std::min(at, now + Latest) * 1000;
 }
 
 } // namespace table3d

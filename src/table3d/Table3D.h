@@ -110,6 +110,10 @@ class Table3D {
     void Update();
     // Whether the next frame differs from this one (a flight, the marker's pulse).
     bool Animating() const;
+    // While Animating, the clock time in milliseconds from which the next frame is worth
+    // drawing when that is not at once: while only the marker pulses, when its edge will
+    // have moved by about a pixel. None during a flight: every frame then moves.
+    std::optional<double> NextFrameMs() const;
 
     // Draws the scene into the bound framebuffer, a screen of this many pixels. The first
     // call makes the renderer, so the GL context must be current. A frame in which only the

@@ -34,6 +34,8 @@ struct ClipShape {
     Affine Transform{1};
     Corners Radii; // already reduced so that adjacent radii fit their side
     int Parent = -1;
+
+    friend bool operator==(const ClipShape&, const ClipShape&) = default;
 };
 
 // A rounded box: its background fills the whole rounded rectangle (under the border too),
@@ -48,6 +50,8 @@ struct BoxCommand {
     base::Color Background; // alpha 0 means no background
     float Opacity = 1;      // the element's opacity times that of every ancestor
     int Clip = -1;
+
+    friend bool operator==(const BoxCommand&, const BoxCommand&) = default;
 };
 
 // One glyph of a text run: the code point and its pen position on the baseline, in the
@@ -56,6 +60,8 @@ struct BoxCommand {
 struct PositionedGlyph {
     char32_t Codepoint = 0;
     glm::vec2 Pen{0};
+
+    friend bool operator==(const PositionedGlyph&, const PositionedGlyph&) = default;
 };
 
 // A run of glyphs of one face, size and colour. PixelSize is the font size in local pixels
@@ -69,6 +75,8 @@ struct TextCommand {
     float Opacity = 1;
     Affine Transform{1};
     int Clip = -1;
+
+    friend bool operator==(const TextCommand&, const TextCommand&) = default;
 };
 
 // A picture stretched over the rectangle Origin .. Origin + Size of its local space (the
@@ -80,6 +88,9 @@ struct ImageCommand {
     Affine Transform{1};
     float Opacity = 1;
     int Clip = -1;
+
+    // The same picture is the same object: pictures never change once made.
+    friend bool operator==(const ImageCommand&, const ImageCommand&) = default;
 };
 
 using DrawCommand = std::variant<BoxCommand, TextCommand, ImageCommand>;
@@ -89,6 +100,9 @@ struct DrawList {
     int ScreenWidth = 0, ScreenHeight = 0; // pixels
     std::vector<DrawCommand> Commands;
     std::vector<ClipShape> Clips;
+
+    // Whether two frames draw the same pixels: the same commands, clips and screen size.
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@ target_link_libraries(gl_test_context PUBLIC tavrel_gfx tavrel_host tavrel_font 
 
 add_executable(gl_tests
     ${CMAKE_CURRENT_LIST_DIR}/GlBasicsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UiPainterTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/UiPainterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UiLayerTest.cpp)
 target_link_libraries(gl_tests PRIVATE gl_test_context tavrel_warnings GTest::gtest_main)
 tavrel_discover_tests(gl_tests render HEADLESS)

@@ -128,8 +128,13 @@ class ButtonScreen final : public host::Content {
     void Quitting() override { quitting = true; }
     bool WantsQuit() const override { return wantsQuit; }
     bool Animating() const override { return animating; }
+    std::optional<double> NextFrameMs() const override
+    {
+        return frameEveryMs ? std::optional(TheClock().NowMs() + *frameEveryMs) : std::nullopt;
+    }
 
     ui::Panel panel;
+    std::optional<double> frameEveryMs; // while animating, how far apart its frames are due
     int clicks = 0, steps = 0, backs = 0, deviceChanges = 0;
     bool quitting = false, wantsQuit = false, animating = false;
     std::function<void()> OnStep;
@@ -447,6 +452,36 @@ TEST_F(HostLoop, FramesThatMoveAreNeverPresentedFasterThanTheDisplayRefreshes)
     screen.OnStep = [period] { TheClock().Advance(period + 1); };
     RunFrames(screen, 5);
     EXPECT_EQ(TheHost().LastRun().Sleeps, 0);
+}
+
+TEST_F(HostLoop, ASlowAnimationIsDrawnWhenItsFramesAreDueWithWaitsBetweenAndTheUiPaintedOnce)
+{
+    // Something moves under a UI that stands still and asks for a frame every 100 ms: the
+    // loop waits for each, and only the first frame paints the UI.
+    ButtonScreen screen;
+    RunFrames(screen, 1);
+    screen.animating = true;
+    screen.frameEveryMs = 100;
+    screen.steps = 0;
+    const double start = TheClock().NowMs();
+    screen.OnStep = [&screen] {
+        if (screen.steps == 11)
+            screen.wantsQuit = true;
+    };
+    ASSERT_FALSE(TheHost().Run(screen, {}));
+    EXPECT_EQ(TheHost().LastRun().Frames, 10); // the eleventh step quit before drawing
+    EXPECT_EQ(TheHost().LastRun().Waits, 10);
+    EXPECT_NEAR(TheClock().NowMs() - start, 1000, 10); // waits are whole milliseconds
+    EXPECT_EQ(TheHost().LastRun().Repaints, 1);
+
+    // Input in the middle of a wait is handled at once; the next frame is due as before.
+    TheWaits().Clear();
+    screen.steps = 0;
+    screen.wantsQuit = false;
+    TheWaits().OnWait = [](int) { PushKey(SDLK_TAB); };
+    screen.OnStep = [&screen] { screen.wantsQuit = screen.steps == 3; };
+    ASSERT_FALSE(TheHost().Run(screen, {}));
+    EXPECT_EQ(TheHost().LastRun().Frames, 2);
 }
 
 TEST_F(HostLoop, NothingIsDrawnWhileTheWindowIsMinimisedOrHidden)

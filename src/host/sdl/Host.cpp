@@ -449,7 +449,10 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
             if (mayWait)
                 ShowIcon(false); // an interactive run's: a run of so many frames is a tool's
             ++stats.Frames;
-            stats.LastPaint = report.Paint;
+            if (report.Repainted) {
+                ++stats.Repaints;
+                stats.LastPaint = report.Paint;
+            }
             if (report.Quit)
                 break;
             last = report;

@@ -81,7 +81,8 @@ class Host {
         int Frames = 0;
         int Waits = 0;  // times the loop slept until input or a due action
         int Sleeps = 0; // times it slept to the next frame time, so as not to outrun the display
-        gfx::UiPainter::Stats LastPaint;
+        int Repaints = 0; // frames that painted the UI (the others laid its kept picture over)
+        gfx::UiPainter::Stats LastPaint; // of the last frame that painted the UI
     };
     const RunStats& LastRun() const { return stats; }
 

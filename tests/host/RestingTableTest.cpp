@@ -1,0 +1,133 @@
+// The table waiting for the person's move, through the real app, host and loop: the turn
+// marker pulses on, at the pace its size changes on screen, and the UI is not painted again.
+#include "app/App.h"
+#include "art/CardTex.h"
+#include "base/Clock.h"
+#include "base/Prefs.h"
+#include "game/TavrelGame.h"
+#include "host/AppContent.h"
+#include "host/sdl/Host.h"
+#include "screens/Screens.h"
+#include "screens/TableScreen.h"
+#include "table3d/GlTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace {
+
+// Waits counted instead of slept, each moving the test's clock on by as long as it lasts.
+class SimulatedWaits final : public host::Waiter {
+  public:
+    explicit SimulatedWaits(base::ManualClock& c) : clock(c) {}
+    void Sleep(double ms) override { clock.Advance(ms); }
+    bool WaitEvent(SDL_Event& event, int timeoutMs) override
+    {
+        if (SDL_PollEvent(&event) == 1)
+            return true;
+        if (timeoutMs < 0) { // only input could end it, and none comes
+            ADD_FAILURE() << "the loop waited for input that never comes";
+            event = {};
+            event.type = SDL_QUIT;
+            return true;
+        }
+        clock.Advance(timeoutMs);
+        return false;
+    }
+
+  private:
+    base::ManualClock& clock;
+};
+
+// The app until the person is to move and only the marker moves, then for `restMs` more of
+// the clock; what the host's loop did meanwhile is taken from its own counts.
+class UntilRested final : public host::Content {
+  public:
+    UntilRested(app::App& a, const host::Host& h, double rest)
+        : app(a), inner(a), host(h), restMs(rest)
+    {
+    }
+
+    ui::Panel& Panel() override { return inner.Panel(); }
+    void Step() override
+    {
+        inner.Step();
+        if (!restingSince && Waiting()) {
+            restingSince = host.Clock().NowMs();
+            atRest = host.LastRun();
+        }
+    }
+    bool WantsQuit() const override
+    {
+        return restingSince && host.Clock().NowMs() - *restingSince >= restMs;
+    }
+    bool Animating() const override { return inner.Animating(); }
+    std::optional<double> NextFrameMs() const override { return inner.NextFrameMs(); }
+    void DrawScene(int w, int h) override { inner.DrawScene(w, h); }
+
+    bool Rested() const { return restingSince.has_value(); }
+    // The host's counts from the first frame at rest on.
+    host::Host::RunStats SinceRest() const
+    {
+        host::Host::RunStats now = host.LastRun();
+        return {now.Frames - atRest.Frames, now.Waits - atRest.Waits, now.Sleeps - atRest.Sleeps,
+                now.Repaints - atRest.Repaints, now.LastPaint};
+    }
+
+  private:
+    bool Waiting() const
+    {
+        const auto* table = dynamic_cast<const screens::TableScreen*>(app.Table());
+        const game::TavrelGame* g = table ? table->Game() : nullptr;
+        return g && g->Phase == game::GamePhase::Playing && g->Turn == 0 &&
+               inner.NextFrameMs().has_value();
+    }
+
+    app::App& app;
+    host::AppContent inner;
+    const host::Host& host;
+    double restMs;
+    std::optional<double> restingSince;
+    host::Host::RunStats atRest;
+};
+
+TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesAndTheUiIsNotPaintedAgain)
+{
+    base::MemoryPrefs prefs;
+    base::UsePreferences(prefs);
+    prefs.SetInt("lang", 1);
+    base::ManualClock clock;
+    SimulatedWaits waits(clock);
+    host::HostOptions options;
+    options.Window.Target = host::Surface::Desktop;
+    options.Window.Size = {390, 844};
+    options.Waits = &waits;
+    // Never torn down: tearing down Mesa's context shows up as a leak under the sanitizers.
+    auto* host = new host::Host(options, clock);
+    table3d::UseGlTextures();
+    {
+        app::App shown(host->Font(), clock, screens::Registry({}, 1));
+        shown.Start();
+        shown.ShowTable();
+        UntilRested content(shown, *host, 2000);
+        ASSERT_FALSE(host->Run(content));
+        ASSERT_TRUE(content.Rested()) << "the person's turn never came";
+
+        const host::Host::RunStats rest = content.SinceRest();
+        // The marker's edge moves by at most ~20 pixels a second at this size, so its frames
+        // come far less often than the display refreshes, and never more than 30 a second;
+        // the pulse goes on all the while.
+        EXPECT_LE(rest.Frames, 2 * 30 + 1);
+        EXPECT_GE(rest.Frames, 2 * 5);
+        // Every one of them was slept towards, not drawn at once.
+        EXPECT_GE(rest.Waits, rest.Frames - 1);
+        // The UI stood still: its kept picture was laid over, not painted again.
+        EXPECT_EQ(rest.Repaints, 0);
+    }
+    art::CardTex::Forget();
+}
+
+} // namespace
