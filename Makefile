@@ -118,7 +118,8 @@ web: deps
 serve: web
 	python3 -m http.server --bind $(SERVE_HOST) --directory build/web $(SERVE_PORT)
 
-test-web: deps
+# Some browser tests compare the page with the desktop game's pictures, so it is built too.
+test-web: build
 	./scripts/test-web
 
 # The browser build's budgets: download size, first frame, a page at rest.
