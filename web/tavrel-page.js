@@ -98,8 +98,27 @@ var tavrelPage = (function () {
     window.tavrel = {
       find: function (text) { return find(text, 0); },
       findNamed: function (name) { return find(name, 1); },
+      textOf: function (name) {
+        var at = withString(module, name, function (p) { return module._tavrel_text_of(p); });
+        if (!at)
+          return null;
+        var end = at;
+        while (module.HEAPU8[end])
+          ++end;
+        var text = new TextDecoder().decode(module.HEAPU8.subarray(at, end));
+        module._free(at);
+        return text;
+      },
       stats: function () { return Object.assign({}, module.tavrelStats); }
     };
+  }
+
+  // A lost WebGL context (a phone's GPU reset, a tab long in the background) takes every
+  // texture and buffer with it. The browser is asked to give one back, and the game then
+  // starts afresh on it, with everything stored kept; the match under way is not.
+  function wireContextLoss(canvas) {
+    canvas.addEventListener("webglcontextlost", function (event) { event.preventDefault(); });
+    canvas.addEventListener("webglcontextrestored", function () { location.reload(); });
   }
 
   function registerServiceWorker() {
@@ -117,6 +136,7 @@ var tavrelPage = (function () {
       return TavrelModule(module);
     }).then(function (module) {
       wireTextInput(module);
+      wireContextLoss(module.canvas);
       exposeProbe(module);
       registerServiceWorker();
     }).catch(function (error) {

@@ -95,10 +95,14 @@ namespace {
 // underflow such as 1e-400 reads as 0 there, and is left alone).
 bool TooLargeForADouble(std::string_view token)
 {
+#if __cpp_lib_to_chars >= 201611L
+    // The quick answer for most numbers (a standard library without from_chars for doubles,
+    // the browser build's, goes straight to strtod).
     double ignored = 0;
     if (std::from_chars(token.data(), token.data() + token.size(), ignored).ec !=
         std::errc::result_out_of_range)
         return false;
+#endif
     static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string whole(token);
     char* stop = nullptr;

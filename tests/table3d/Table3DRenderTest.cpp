@@ -144,9 +144,14 @@ namespace {
 // A renderer of its own, which has kept nothing yet: it draws every frame in full.
 gfx::SceneRenderer& FreshRenderer()
 {
-    auto* fresh = new gfx::SceneRenderer; // kept, like the fixture's
-    fresh->Init();
-    return *fresh;
+    // Kept to the end of the process like the fixture's (deleting a renderer while the
+    // process exits leaks inside the driver), and reachable from here, so the leak check
+    // does not take it for lost.
+    // (The list itself is never destroyed: the check runs after static destructors.)
+    static auto* kept = new std::vector<gfx::SceneRenderer*>;
+    kept->push_back(new gfx::SceneRenderer);
+    kept->back()->Init();
+    return *kept->back();
 }
 
 } // namespace

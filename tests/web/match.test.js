@@ -25,6 +25,8 @@ async function tapAt(page, at) {
 }
 
 const shows = (page, text) => page.evaluate((t) => window.tavrel.find(t) !== null, text);
+// The turn line says "Your turn · N pts" while the person is to act.
+const myTurn = (page) => page.evaluate(() => (window.tavrel.textOf("turn") || "").startsWith("Your turn"));
 
 // Waits until the frame after the last input is drawn.
 async function nextFrame(page) {
@@ -36,7 +38,7 @@ async function nextFrame(page) {
 // A simple player: on its turn it plays the lowest single card that the rules take, else
 // passes; it continues after each hand.
 async function playToTheEnd(page) {
-  for (let step = 0; step < 4000; ++step) {
+  for (let step = 0; step < 20000; ++step) {
     if (await shows(page, "Play again"))
       return true;
     if (await shows(page, "Continue")) {
@@ -44,7 +46,7 @@ async function playToTheEnd(page) {
       await nextFrame(page);
       continue;
     }
-    if (!(await shows(page, "Your turn"))) {
+    if (!(await myTurn(page))) {
       await page.waitForTimeout(50);
       continue;
     }
@@ -54,14 +56,14 @@ async function playToTheEnd(page) {
       await tapAt(page, card);
       await h.tap(page, "Play");
       await nextFrame(page);
-      if (!(await shows(page, "Your turn"))) {
+      if (!(await myTurn(page))) {
         played = true;
         break;
       }
       await tapAt(page, card); // refused: the card goes back down
       await nextFrame(page);
     }
-    if (!played && (await shows(page, "Your turn"))) {
+    if (!played && (await myTurn(page))) {
       await h.tap(page, "Pass");
       await nextFrame(page);
     }

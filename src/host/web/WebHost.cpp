@@ -349,10 +349,28 @@ std::optional<std::pair<float, float>> WebHost::Find(const std::string& text) co
 
 std::optional<std::pair<float, float>> WebHost::FindNamed(const std::string& name) const
 {
-    ui::Element* e = content->Panel().Root().Find(name);
+    ui::Panel& panel = content->Panel();
+    ui::Element* e = panel.Root().Find(name);
     if (!e || !e->IsLaidOut())
         return std::nullopt;
-    return ToCss(*e, 6, e->LayoutRect().H / 2);
+    // The first point from its left edge, along its middle, where a tap reaches it: the part
+    // of a fanned card that the next one leaves uncovered, and on the screen.
+    ui::Rect r = e->LayoutRect();
+    for (float x = 6; x < r.W; x += 6) {
+        glm::vec2 at = glm::vec2(e->WorldTransform() * glm::vec3(x, r.H / 2, 1)) * panel.Scale();
+        for (ui::Element* picked = panel.Pick(at.x, at.y); picked; picked = picked->Parent())
+            if (picked == e)
+                return ToCss(*e, x, r.H / 2);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WebHost::TextOf(const std::string& name) const
+{
+    auto* label = dynamic_cast<ui::Label*>(content->Panel().Root().Find(name));
+    if (!label || !label->IsLaidOut())
+        return std::nullopt;
+    return label->Text();
 }
 
 } // namespace host::web

@@ -36,10 +36,12 @@ class WebHost {
     void Back();
     void Text(const std::string& utf8);
     // Where to tap, in CSS pixels (test and tool use): the centre of the label showing exactly
-    // `text`, or a point just inside the left edge of the element named `name`, the part of a
-    // fanned card that the next one leaves uncovered.
+    // `text`, or the point nearest the left edge of the element named `name` where a tap
+    // reaches it (a fanned card's uncovered part).
     std::optional<std::pair<float, float>> Find(const std::string& text) const;
     std::optional<std::pair<float, float>> FindNamed(const std::string& name) const;
+    // The text of the label named `name`, if one is on screen.
+    std::optional<std::string> TextOf(const std::string& name) const;
 
     // What the host has done, for the page's tests and benchmarks: they count frames and
     // timer wake-ups, never time them.

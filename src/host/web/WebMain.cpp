@@ -15,6 +15,8 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -93,6 +95,20 @@ EMSCRIPTEN_KEEPALIVE int tavrel_find(const char* text, int named, float* out)
     out[0] = at->first;
     out[1] = at->second;
     return 1;
+}
+
+// The text of the label named `name`, for the page to free; null if none is on screen.
+EMSCRIPTEN_KEEPALIVE char* tavrel_text_of(const char* name)
+{
+    if (!game || !name)
+        return nullptr;
+    auto text = game->host.TextOf(name);
+    if (!text)
+        return nullptr;
+    char* out = static_cast<char*>(std::malloc(text->size() + 1));
+    if (out)
+        std::memcpy(out, text->c_str(), text->size() + 1);
+    return out;
 }
 
 } // extern "C"

@@ -4,12 +4,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace {
 
-// Each answers null, or 0, when the storage is missing or throws; the reason is kept for the
-// warning.
+// Each answers null, or 0, when the storage is missing or throws; the reason is kept for
+// tavrel_storage_error.
 EM_JS(char*, tavrel_storage_get, (const char* key), {
     Module.tavrelStorageError = "";
     try {
@@ -26,9 +27,9 @@ EM_JS(char*, tavrel_storage_get, (const char* key), {
     }
 });
 
-EM_JS(int, tavrel_storage_set, (const char* key, const char* text), {
+EM_JS(int, tavrel_storage_set, (const char* key, const char* text, int size), {
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text, size));
         return 1;
     } catch (e) {
         Module.tavrelStorageError = String(e && e.name || e);
@@ -52,7 +53,7 @@ EM_JS(void, tavrel_storage_remove, (const char* key), {
 });
 
 EM_JS(char*, tavrel_storage_error, (), {
-    var text = Module.tavrelStorageError || "storage unavailable";
+    var text = Module.tavrelStorageError || "";
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -70,78 +71,61 @@ std::string Taken(char* text)
     return out;
 }
 
-std::string StorageError()
-{
-    return Taken(tavrel_storage_error());
-}
+// One localStorage entry as the store's place.
+class LocalStorage final : public base::PrefsStorage {
+  public:
+    explicit LocalStorage(std::string entry) : key(std::move(entry)) {}
+
+    Content Read(std::size_t limit) override
+    {
+        char* raw = tavrel_storage_get(key.c_str());
+        if (!raw) {
+            std::string error = Taken(tavrel_storage_error());
+            if (error.empty())
+                return {};
+            return {Found::NotOurs, {}, "cannot be read (" + error + ")"};
+        }
+        read = Taken(raw);
+        if (read.size() > limit)
+            return {Found::Unreadable, {}, "is larger than " + std::to_string(limit) + " bytes"};
+        return {Found::Text, read, {}};
+    }
+
+    std::optional<std::string> Write(std::string_view bytes) override
+    {
+        std::string text(bytes);
+        if (tavrel_storage_set(key.c_str(), text.c_str(), static_cast<int>(text.size())))
+            return std::nullopt;
+        return Taken(tavrel_storage_error());
+    }
+
+    std::string MoveAside() override
+    {
+        const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+        std::string aside;
+        for (int n = 0; n == 0 || (tavrel_storage_has(aside.c_str()) && n < 1000); ++n)
+            aside = key + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+        if (!tavrel_storage_set(aside.c_str(), read.c_str(), static_cast<int>(read.size())))
+            return "could not be kept aside (" + Taken(tavrel_storage_error()) + ")";
+        tavrel_storage_remove(key.c_str());
+        return "kept as " + aside;
+    }
+
+    std::string Name() const override { return "stored preferences \"" + key + "\""; }
+
+  private:
+    std::string key;
+    std::string read; // the text last read, which MoveAside keeps
+};
 
 } // namespace
 
 namespace host::web {
 
-WebPrefs::WebPrefs(std::string storageKey, Warn warnFn) : key(std::move(storageKey)), warn(std::move(warnFn))
+WebPrefs::WebPrefs(const std::string& key, Warn warn)
+    : StoredPrefs(std::make_unique<LocalStorage>(key),
+                  warn ? std::move(warn) : Warn([](const std::string& line) { tavrel_console_warn(line.c_str()); }))
 {
-    if (!warn)
-        warn = [](const std::string& line) { tavrel_console_warn(line.c_str()); };
-    Load();
-}
-
-void WebPrefs::Load()
-{
-    char* raw = tavrel_storage_get(key.c_str());
-    if (!raw) {
-        std::string error = StorageError();
-        if (!error.empty() && error != "storage unavailable")
-            warn("cannot read the stored preferences (" + error + "); starting with defaults");
-        return; // nothing stored yet: defaults, stored on the first save
-    }
-    std::string text = Taken(raw);
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object()) {
-        MoveAside(text, doc.is_discarded() ? "are not valid JSON" : "are not a JSON object");
-        return;
-    }
-    for (auto& [name, value] : doc.items())
-        values[name] = value;
-}
-
-void WebPrefs::MoveAside(const std::string& text, const std::string& why)
-{
-    std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = key + ".bad-" + stamp;
-    for (int n = 1; tavrel_storage_has(aside.c_str()) && n < 1000; ++n)
-        aside = key + ".bad-" + stamp + "-" + std::to_string(n);
-    if (tavrel_storage_set(aside.c_str(), text.c_str())) {
-        tavrel_storage_remove(key.c_str());
-        warn("stored preferences " + why + "; kept as " + aside + ", starting with defaults");
-    } else {
-        warn("stored preferences " + why + " and could not be kept aside (" + StorageError() +
-             "); starting with defaults");
-    }
-}
-
-void WebPrefs::Save()
-{
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [name, value] : values)
-        doc[name] = value;
-    std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    dirty = false;
-    if (tavrel_storage_set(key.c_str(), text.c_str())) {
-        warnedWrite = false;
-        return;
-    }
-    // Keep the values in memory and try again at the next change; say so once.
-    if (!warnedWrite) {
-        warnedWrite = true;
-        warn("cannot store preferences (" + StorageError() + "); going on with the values in memory");
-    }
-}
-
-void WebPrefs::Flush()
-{
-    if (dirty)
-        Save();
 }
 
 } // namespace host::web

@@ -1,38 +1,20 @@
-// The preferences in the browser: one localStorage entry holding the same JSON object as the
-// desktop's file.
+// The preferences in the browser: one localStorage entry holding the same JSON text as the
+// desktop's file, under the same rules.
 #pragma once
 
 #include "base/Prefs.h"
 
-#include <functional>
 #include <string>
 
 namespace host::web {
 
 // setItem is synchronous and replaces the entry whole, so a save is atomic as the file's
-// rename is. A stored value that is not a JSON object is kept under "<key>.bad-<time>" with
-// one warning, and the game starts on defaults. A storage that refuses (private browsing,
-// a full quota, storage switched off) leaves the values in memory, with one warning.
-class WebPrefs final : public base::MemoryPrefs {
+// rename is. A stored text the rules cannot use is kept under "<key>.bad-<time>"; a storage
+// that refuses to be read (storage switched off) or written (a full quota, private browsing)
+// leaves the values in memory. Each says so once, on the console.
+class WebPrefs final : public base::StoredPrefs {
   public:
-    using Warn = std::function<void(const std::string&)>;
-
-    // `warn` receives one line per problem (the console if empty).
-    explicit WebPrefs(std::string key = "tavrel.prefs", Warn warn = {});
-    ~WebPrefs() override { Flush(); }
-    WebPrefs(const WebPrefs&) = delete;
-    WebPrefs& operator=(const WebPrefs&) = delete;
-
-    void Save() override;
-    void Flush() override;
-
-  private:
-    void Load();
-    void MoveAside(const std::string& text, const std::string& why);
-
-    std::string key;
-    Warn warn;
-    bool warnedWrite = false;
+    explicit WebPrefs(const std::string& key = "tavrel.prefs", Warn warn = {});
 };
 
 } // namespace host::web
