@@ -24,13 +24,15 @@ deps:
 	@./scripts/setup-deps
 
 build: deps
-	@cmake --preset dev >/dev/null
+	@cmake --preset dev -DTAVREL_TESTS=ON >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
-# The game alone, not the tests and tools, so the window opens as soon as it is built.
+# The game alone, not the tests and tools, so the window opens as soon as it is built. A tree
+# that this configures first leaves the tests out, as they need packages the game does not;
+# `make build` and the tests turn them on.
 run:
 	@./scripts/setup-deps build
-	@cmake --preset dev >/dev/null
+	@[ -f build/dev/build.ninja ] || cmake --preset dev -DTAVREL_TESTS=OFF >/dev/null
 	@cmake --build --preset dev -j $(JOBS) --target tavrel
 	./build/dev/tavrel
 
@@ -118,7 +120,8 @@ web: deps
 serve: web
 	python3 -m http.server --bind $(SERVE_HOST) --directory build/web $(SERVE_PORT)
 
-test-web: deps
+# Some browser tests compare the page with the desktop game's pictures, so it is built too.
+test-web: build
 	./scripts/test-web
 
 # The browser build's budgets: download size, first frame, a page at rest.

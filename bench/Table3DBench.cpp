@@ -75,6 +75,7 @@ void Count(benchmark::State& state, const FullTable& t)
     state.counters["shadow_and_kept_MiB"] =
         static_cast<double>(t.table->Renderer()->BufferBytes()) / MiB;
     state.counters["card_arrays_MiB"] = static_cast<double>(gfx::SceneImage::ArrayBytes()) / MiB;
+    state.counters["card_layers"] = gfx::SceneImage::ArrayLayersInUse();
 }
 
 // A frame with a card in flight: the update, the shadow map, the lit table (multisampled, as

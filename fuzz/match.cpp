@@ -31,7 +31,8 @@ namespace {
 struct Snapshot {
     explicit Snapshot(const TavrelGame& g)
         : Hands(g.Hands), Passed(g.Passed), Out(g.Out), Total(g.Total), LastGain(g.LastGain),
-          Order(g.Order), Pile(g.Pile), TableOwner(g.TableOwner), Turn(g.Turn), Phase(g.Phase),
+          Order(g.Order), Pile(g.Pile.begin(), g.Pile.end()), TableOwner(g.TableOwner),
+          Turn(g.Turn), Phase(g.Phase),
           Target(g.Target), HandNo(g.HandNo), Winner(g.Winner), Message(g.Message()),
           ExchangeNote(g.ExchangeNote()), Must3S(g.Must3S), Played(g.PlayedCards())
     {
@@ -39,7 +40,7 @@ struct Snapshot {
             Table = std::tuple{int(g.Table->Type), g.Table->Rank, g.Table->Cards.ToVector()};
     }
 
-    std::array<std::vector<Card>, TavrelGame::N> Hands;
+    std::array<game::Hand, TavrelGame::N> Hands;
     std::array<bool, TavrelGame::N> Passed, Out;
     std::array<int, TavrelGame::N> Total, LastGain;
     std::vector<int> Order;

@@ -65,8 +65,8 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
 {
     if (seat < 0 || seat >= TavrelGame::N)
         return std::nullopt;
-    const CardSet hand = ToSet(game.Hands[static_cast<std::size_t>(seat)]);
-    const int handSize = Count(hand);
+    const CardSet hand = game.Hands[static_cast<std::size_t>(seat)].Set();
+    const int handSize = static_cast<int>(game.Hands[static_cast<std::size_t>(seat)].size());
     const bool danger = InDanger(game, seat);
     const HandShape shape(hand);
 
@@ -83,9 +83,10 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
     int held = 0;
     int legal = 0;
     int lowest = 0;
-    std::optional<PlayRef> goingOut;
+    PlayRef goingOut{ComboType::Single, 0, 0, 0, 0}; // no cards until one is found
+    const CardSet needed = game.Must3S ? Bit(Card::ThreeOfSpades) : 0;
     Rules::ForEachPlayBeating(hand, game.Table, [&](const PlayRef& play) {
-        if (goingOut || (game.Must3S && !Contains(play.Cards, Card::ThreeOfSpades)))
+        if (goingOut.Cards || (play.Cards & needed) != needed)
             return;
         if (play.Size() == handSize) {
             goingOut = play;
@@ -104,7 +105,7 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
             kept[static_cast<std::size_t>(held++)] = {play, score, legal};
         ++legal;
     });
-    if (goingOut)
+    if (goingOut.Cards)
         return goingOut;
     if (legal == 0)
         return std::nullopt;

@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace game {
 
 using state::Lang::Tr;
 
 namespace {
-
-void SortHand(std::vector<Card>& hand) { std::sort(hand.begin(), hand.end()); }
 
 std::string Refusal(std::string_view sq, std::string_view en) { return std::string(Tr(sq, en)); }
 
@@ -22,10 +21,19 @@ constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
 // The seats whose flag is set, seat s as bit s.
 unsigned SeatBits(const std::array<bool, TavrelGame::N>& flags)
 {
-    unsigned bits = 0;
-    for (std::size_t seat = 0; seat < flags.size(); ++seat)
-        bits |= static_cast<unsigned>(flags[seat]) << seat;
-    return bits;
+    if constexpr (std::endian::native == std::endian::little && sizeof(bool) == 1) {
+        // The four flags read as one word, each 0 or 1 in its own byte; the multiplication
+        // gathers byte s into bit 24 + s without any two products meeting.
+        static_assert(sizeof(flags) == sizeof(std::uint32_t));
+        std::uint32_t word = 0;
+        std::memcpy(&word, flags.data(), sizeof word);
+        return static_cast<unsigned>((std::uint64_t{word} * 0x01020408u) >> 24) & AllSeats;
+    } else {
+        unsigned bits = 0;
+        for (std::size_t seat = 0; seat < flags.size(); ++seat)
+            bits |= static_cast<unsigned>(flags[seat]) << seat;
+        return bits;
+    }
 }
 
 std::string Says(std::string name, std::string_view sq, std::string_view en)
@@ -41,15 +49,10 @@ TavrelGame::TavrelGame() : TavrelGame(Random::FromEntropy()) {}
 TavrelGame::TavrelGame(std::uint64_t seed) : TavrelGame(Random(seed)) {}
 
 // Room for everything a match holds at its largest, so that its moves and deals never
-// allocate: hands and the deal's record, the places, the pile and its spare entries.
+// allocate: the places and the pile's spare entries.
 TavrelGame::TavrelGame(Random source) : rng(source)
 {
-    for (std::size_t seat = 0; seat < N; ++seat) {
-        Hands[seat].reserve(MaxHand);
-        Dealt[seat].reserve(MaxHand);
-    }
     Order.reserve(N);
-    Pile.reserve(MaxPile + 1);
     spare.reserve(MaxPile + 1);
 }
 
@@ -72,7 +75,10 @@ std::string TavrelGame::Message() const
     case Event::Won: return Says(Name(saidSeat), " fitoi lojën!", " won the game!");
     case Event::HandOver: return std::string(Tr("Dora mbaroi", "Hand over"));
     case Event::Played: {
-        std::string text = Name(saidSeat) + ": " + saidPlay.Describe();
+        // The play said is the one that went on the pile last.
+        if (Pile.empty())
+            return {};
+        std::string text = Name(saidSeat) + ": " + Pile.back()->Combo.Describe();
         if (saidPlace > 0) {
             const std::string n = std::to_string(saidPlace);
             text += Tr("  — mbaroi i " + n + "-i", "  — finished #" + n, "  — τερμάτισε #" + n);
@@ -102,16 +108,11 @@ void TavrelGame::Deal()
 {
     const std::array<Card, Card::Count> deck = Card::Shuffled(rng);
     FirstDealt = rng.Below(N);
-    // Dealt as sets, the hands come out sorted.
     std::array<CardSet, N> dealt{};
     for (std::size_t i = 0; i < deck.size(); ++i)
         dealt[(static_cast<std::size_t>(FirstDealt) + i) % N] |= Bit(deck[i]);
-    for (std::size_t seat = 0; seat < N; ++seat) {
-        std::vector<Card>& hand = Hands[seat];
-        hand.clear();
-        for (CardSet rest = dealt[seat]; rest; rest &= rest - 1)
-            hand.push_back(Lowest(rest));
-    }
+    for (std::size_t seat = 0; seat < N; ++seat)
+        Hands[seat] = Hand::Of(dealt[seat]);
     Dealt = Hands;
     LastExchange = {};
     Table.reset();
@@ -120,9 +121,7 @@ void TavrelGame::Deal()
     Out = {};
     LastGain = {};
     Order.clear();
-    for (auto& entry : Pile)
-        Recycle(std::move(entry));
-    Pile.clear();
+    ClearPile();
     played = 0;
     Phase = GamePhase::Playing;
 }
@@ -136,8 +135,7 @@ void TavrelGame::StartGame()
     Deal();
     Must3S = true;
     for (int seat = 0; seat < N; ++seat)
-        if (std::find(Hands[seat].begin(), Hands[seat].end(), Card::ThreeOfSpades) !=
-            Hands[seat].end())
+        if (Hands[static_cast<std::size_t>(seat)].Holds(Card::ThreeOfSpades))
             Turn = TableOwner = seat;
     said = Event::StartsWith3S;
     saidSeat = Turn;
@@ -161,25 +159,25 @@ void TavrelGame::StartNextHand()
 
 void TavrelGame::Exchange(int first, int last)
 {
-    std::vector<Card>& giver = Hands[static_cast<std::size_t>(last)];
-    std::vector<Card>& taker = Hands[static_cast<std::size_t>(first)];
-    auto holds = [&giver](Card c) { return std::find(giver.begin(), giver.end(), c) != giver.end(); };
+    Hand& giver = Hands[static_cast<std::size_t>(last)];
+    Hand& taker = Hands[static_cast<std::size_t>(first)];
     LastExchange.From = last;
     LastExchange.To = first;
-    if (holds(Card::JokerBW) && holds(Card::JokerColor))
+    if (giver.Holds(Card::JokerBW) && giver.Holds(Card::JokerColor))
         return;
+    // The giver's highest card for the taker's lowest of rank 10 or below (its lowest if
+    // it holds none).
+    constexpr CardSet upToTen = (CardSet{1} << (4 * (10 - 3 + 1))) - 1;
     const Card high = giver.back();
-    auto lowIt = std::find_if(taker.begin(), taker.end(), [](Card c) { return c.Rank() <= 10; });
-    const Card low = lowIt != taker.end() ? *lowIt : taker.front();
+    const CardSet low10 = taker.Set() & upToTen;
+    const Card low = low10 ? Lowest(low10) : taker.front();
     LastExchange.High = high;
     LastExchange.Low = low;
 
-    giver.erase(std::find(giver.begin(), giver.end(), high));
-    taker.erase(std::find(taker.begin(), taker.end(), low));
+    giver.Remove(Bit(high));
+    taker.Remove(Bit(low));
     taker.push_back(high);
     giver.push_back(low);
-    SortHand(giver);
-    SortHand(taker);
 }
 
 // ---- playing -----------------------------------------------------------------------------
@@ -201,7 +199,7 @@ std::optional<std::string> TavrelGame::Play(int seat, const std::vector<Card>& c
         return Refusal("Zgjidh letrat.", "Select cards first.");
     // Every card must be in the hand, and each only once: a card named twice would
     // otherwise be put on the table twice.
-    const CardSet hand = ToSet(Hands[static_cast<std::size_t>(seat)]);
+    const CardSet hand = Hands[static_cast<std::size_t>(seat)].Set();
     CardSet chosen = 0;
     for (Card c : cards) {
         if (!Contains(hand, c) || Contains(chosen, c))
@@ -217,7 +215,7 @@ std::optional<std::string> TavrelGame::Play(int seat, CardSet cards)
         return refusal;
     if (cards == 0)
         return Refusal("Zgjidh letrat.", "Select cards first.");
-    if ((cards & ~ToSet(Hands[static_cast<std::size_t>(seat)])) != 0)
+    if ((cards & ~Hands[static_cast<std::size_t>(seat)].Set()) != 0)
         return Refusal("Letër e pavlefshme.", "Invalid card.");
     return Commit(seat, cards);
 }
@@ -233,12 +231,11 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
     if (!Rules::CanBeat(Table, *combo))
         return Refusal("Duhet të fitosh letrat në tavolinë.", "Your play must beat the table.");
 
-    std::vector<Card>& hand = Hands[static_cast<std::size_t>(seat)];
-    std::erase_if(hand, [chosen](Card c) { return Contains(chosen, c); });
+    Hand& hand = Hands[static_cast<std::size_t>(seat)];
+    hand.Remove(chosen);
     played |= chosen;
     said = Event::Played;
     saidSeat = seat;
-    saidPlay = *combo;
     saidPlace = 0;
     Table = *combo;
     AddToPile(seat, *combo);
@@ -256,8 +253,18 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
 
 void TavrelGame::AddToPile(int seat, const Combo& combo)
 {
+    PlayPile& pile = Pile;
     std::shared_ptr<Played> entry;
-    while (!spare.empty() && !entry) {
+    if (pile.count == static_cast<std::size_t>(MaxPile)) {
+        // The oldest play drops out; held here alone, it is the new play's entry.
+        std::shared_ptr<const Played>& oldest = pile.slots[pile.head];
+        if (oldest.use_count() == 1)
+            entry = std::const_pointer_cast<Played>(std::move(oldest));
+        oldest.reset();
+        ++pile.head;
+        --pile.count;
+    }
+    while (!entry && !spare.empty()) {
         // A copy of this match may hold the same spare entry: reuse only one held here alone.
         if (spare.back().use_count() == 1)
             entry = std::move(spare.back());
@@ -267,19 +274,28 @@ void TavrelGame::AddToPile(int seat, const Combo& combo)
         entry = std::make_shared<Played>();
     entry->Seat = seat;
     entry->Combo = combo;
-    Pile.push_back(std::move(entry));
-    if (Pile.size() > MaxPile) {
-        Recycle(std::move(Pile.front()));
-        Pile.erase(Pile.begin());
+    if (pile.head + pile.count == pile.slots.size()) {
+        std::move(pile.slots.begin() + static_cast<std::ptrdiff_t>(pile.head), pile.slots.end(),
+                  pile.slots.begin());
+        pile.head = 0;
     }
+    pile.slots[pile.head + pile.count++] = std::move(entry);
+}
+
+void TavrelGame::ClearPile()
+{
+    for (std::size_t i = 0; i < Pile.count; ++i)
+        Recycle(Pile.slots[Pile.head + i]);
+    Pile.head = Pile.count = 0;
 }
 
 // The 3D view tells plays apart by the entry they are: an entry that somebody else still
-// holds must never come back as a new play.
-void TavrelGame::Recycle(std::shared_ptr<const Played> entry)
+// holds must never come back as a new play. Leaves `entry` empty.
+void TavrelGame::Recycle(std::shared_ptr<const Played>& entry)
 {
     if (entry && entry.use_count() == 1)
         spare.push_back(std::const_pointer_cast<Played>(std::move(entry)));
+    entry.reset();
 }
 
 std::optional<std::string> TavrelGame::Pass(int seat)
@@ -307,7 +323,7 @@ bool TavrelGame::HasMove(int seat) const
     if (!ValidSeat(seat))
         return false;
     bool found = false;
-    Rules::ForEachPlayBeating(ToSet(Hands[static_cast<std::size_t>(seat)]), Table,
+    Rules::ForEachPlayBeating(Hands[static_cast<std::size_t>(seat)].Set(), Table,
                               [&found](const PlayRef&) { found = true; });
     return found;
 }
@@ -327,23 +343,20 @@ void TavrelGame::Advance(int from)
         EndHand();
         return;
     }
+    const unsigned waiting = in & ~SeatBits(Passed);
     const unsigned owner = ValidSeat(TableOwner) ? 1u << TableOwner : 0;
-    if ((in & ~owner & ~SeatBits(Passed)) == 0) {
+    if ((waiting & ~owner) == 0) {
         // Everyone still in but the table's owner passed: the table clears.
         Table.reset();
         Passed = {};
-        Turn = Out[static_cast<std::size_t>(TableOwner)] ? NextActive(TableOwner, false)
-                                                         : TableOwner;
+        Turn = (in & owner) ? TableOwner : NextSeat(in, TableOwner);
         return;
     }
-    Turn = NextActive(from, true);
+    Turn = NextSeat(waiting, from);
 }
 
-int TavrelGame::NextActive(int from, bool skipPassed) const
+int TavrelGame::NextSeat(unsigned seats, int from)
 {
-    unsigned seats = ~SeatBits(Out) & AllSeats;
-    if (skipPassed)
-        seats &= ~SeatBits(Passed);
     if (!seats || !ValidSeat(from))
         return from;
     // Seats twice round, shifted so the seat after `from` comes first and `from` itself last.
@@ -395,18 +408,12 @@ bool TavrelGame::IsConsistent(std::string* why) const
         return false;
     };
     CardSet seen = played;
-    int count = Count(played);
-    for (const auto& hand : Hands) {
-        for (Card c : hand) {
-            if (c.Id() < 0 || c.Id() >= Card::Count || Contains(seen, c))
-                return fail("a card is in two places");
-            seen |= Bit(c);
-            ++count;
-        }
-        if (!std::is_sorted(hand.begin(), hand.end()))
-            return fail("a hand is not sorted");
+    for (const Hand& hand : Hands) {
+        if (hand.Set() & seen)
+            return fail("a card is in two places");
+        seen |= hand.Set();
     }
-    if (count != Card::Count || seen != (CardSet{1} << Card::Count) - 1)
+    if (seen != (CardSet{1} << Card::Count) - 1)
         return fail("a card is missing");
     std::array<bool, N> listed{};
     for (int seat : Order) {

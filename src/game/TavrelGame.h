@@ -3,6 +3,7 @@
 
 #include "game/Card.h"
 #include "game/Combo.h"
+#include "game/Hand.h"
 #include "game/Random.h"
 
 #include <array>
@@ -43,13 +44,38 @@ public:
     // A match whose deals replay exactly for the same seed.
     explicit TavrelGame(std::uint64_t seed);
 
-    std::array<std::vector<Card>, N> Hands;
+    std::array<Hand, N> Hands;
     std::array<bool, N> Passed{};
     std::array<bool, N> Out{};
     std::array<int, N> Total{};
     std::array<int, N> LastGain{};
     std::vector<int> Order;
-    std::vector<std::shared_ptr<const Played>> Pile;
+    // The latest plays of the hand, oldest first, in one unbroken run of entries; the
+    // oldest drops out when a play would make it longer than MaxPile.
+    class PlayPile {
+    public:
+        using Entry = std::shared_ptr<const Played>;
+        using value_type = Entry;
+        using const_iterator = const Entry*;
+
+        std::size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        const Entry* data() const { return slots.data() + head; }
+        const Entry* begin() const { return data(); }
+        const Entry* end() const { return data() + count; }
+        const Entry& front() const { return slots[head]; }
+        const Entry& back() const { return slots[head + count - 1]; }
+        const Entry& operator[](std::size_t i) const { return slots[head + i]; }
+
+    private:
+        friend class TavrelGame;
+        // Twice the room the pile needs, so that the run moves back to the start only once
+        // every MaxPile plays instead of shifting on every play.
+        std::array<Entry, 2 * MaxPile> slots;
+        std::size_t head = 0;
+        std::size_t count = 0;
+    };
+    PlayPile Pile;
     std::optional<Combo> Table;
     int TableOwner = -1;
     int Turn = 0;
@@ -66,7 +92,7 @@ public:
         std::optional<Card> High, Low; // both empty when last place held both jokers
     };
     int FirstDealt = 0; // the seat that received the deck's first card
-    std::array<std::vector<Card>, N> Dealt;
+    std::array<Hand, N> Dealt;
     ExchangeRecord LastExchange;
 
     // Seat 0 is the person's display name; seats 1..3 are the computer's names.
@@ -107,11 +133,13 @@ private:
     std::optional<std::string> TurnRefusal(int seat) const;
     std::optional<std::string> Commit(int seat, CardSet chosen);
     void AddToPile(int seat, const Combo& combo);
-    void Recycle(std::shared_ptr<const Played> entry);
+    void Recycle(std::shared_ptr<const Played>& entry);
+    void ClearPile();
     void Deal();
     void Exchange(int first, int last);
     void Advance(int from);
-    int NextActive(int from, bool skipPassed) const;
+    // The first of `seats` (seat s as bit s) after `from`, going round; `from` if none.
+    static int NextSeat(unsigned seats, int from);
     void EndHand();
     static bool ValidSeat(int seat) { return seat >= 0 && seat < N; }
 
@@ -120,7 +148,6 @@ private:
     Event said = Event::None;
     int saidSeat = 0;
     int saidPlace = 0; // the place the last play finished in, 0 if it did not
-    Combo saidPlay{ComboType::Single, {}, 0};
     // Pile entries that left the pile and nobody else holds, to be used again.
     std::vector<std::shared_ptr<Played>> spare;
 };

@@ -111,6 +111,7 @@ class ArrayPage {
     }
 
     void Give(int layer) { freeLayers.push_back(layer); }
+    int InUse() const { return SceneImage::LayersPerArray - static_cast<int>(freeLayers.size()); }
     GLuint Id() const { return id; }
     std::size_t Bytes() const
     {
@@ -175,6 +176,15 @@ std::size_t SceneImage::ArrayBytes()
         if (auto page = weak.lock())
             bytes += page->Bytes();
     return bytes;
+}
+
+int SceneImage::ArrayLayersInUse()
+{
+    int layers = 0;
+    for (const auto& weak : Pages())
+        if (auto page = weak.lock())
+            layers += page->InUse();
+    return layers;
 }
 
 std::shared_ptr<const SceneImage>

@@ -39,9 +39,11 @@ class SceneImage {
     std::uint64_t Serial() const { return serial; }
 
     // Layers an array holds; pictures beyond that start another array (another batch).
-    static constexpr int LayersPerArray = 16;
+    static constexpr int LayersPerArray = 8;
     // GL memory of the arrays that hold layered pictures now, every layer counted.
     static std::size_t ArrayBytes();
+    // Layers that hold a picture now, over every array.
+    static int ArrayLayersInUse();
 
   protected:
     SceneImage(int w, int h);

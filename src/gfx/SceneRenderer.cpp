@@ -233,6 +233,11 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     shadow = FitShadow();
     instances.clear();
     BuildBatches(opaque, false, opaqueBatches);
+    // The cut-out pictures (the cards) before the felt and the table they lie on, whose
+    // fragments under them the depth test then spares the lighting. The others keep their
+    // order, so that where two of them meet at the same depth the same one shows.
+    std::stable_partition(opaqueBatches.begin(), opaqueBatches.end(),
+                          [](const Batch& b) { return b.Kind == Shading::Cutout; });
     // Far to near, so that each transparent surface blends over what lies behind it.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.Depth > b.Depth; });

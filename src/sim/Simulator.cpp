@@ -82,10 +82,11 @@ public:
             Emit({{"ev", "lead"}, {"seat", match.Turn}, {"msg", match.Message()}});
     }
 
-    void Move(int seat, const game::ComboCards& cards)
+    void Move(int seat, const sim::Move& move)
     {
         if (!listener)
             return;
+        const game::ComboCards cards = move.Cards();
         if (cards.empty())
             Emit({{"ev", "pass"}, {"seat", seat}, {"msg", match.Message()}});
         else
@@ -128,7 +129,7 @@ Move ComputerMove(TavrelGame& match, game::Random& botRng)
     const std::optional<game::PlayRef> choice = game::Bot::ChoosePlay(match, seat, botRng);
     std::optional<std::string> refusal;
     if (choice) {
-        move.Cards = choice->InOrder();
+        move.Play = *choice;
         refusal = match.Play(seat, choice->Cards);
     } else {
         refusal = match.Pass(seat);
@@ -138,8 +139,8 @@ Move ComputerMove(TavrelGame& match, game::Random& botRng)
         if (hand.empty())
             return move;
         const Card single = match.Must3S ? Card::ThreeOfSpades : hand.front();
-        move.Cards = {single};
-        refusal = match.Play(seat, game::Bit(single));
+        move.Play = {game::ComboType::Single, single.Rank(), game::Bit(single), 1, 0};
+        refusal = match.Play(seat, move.Play.Cards);
     }
     move.Applied = !refusal;
     return move;
@@ -169,7 +170,7 @@ Summary Run(const Options& options, const Listener& listener)
                     return summary;
                 }
                 ++summary.Moves;
-                events.Move(seat, move.Cards);
+                events.Move(seat, move);
             }
             events.HandEnd();
             if (match.Phase == GamePhase::GameOver)

@@ -55,7 +55,7 @@ gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> fa
     return card;
 }
 
-void Table3D::Sync(const Pile& pile, bool animate)
+void Table3D::SyncEntries(PileView pile, bool animate)
 {
     if (!alive)
         return;

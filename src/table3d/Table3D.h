@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ inline constexpr float CardThickness = 0.025f; // the cream slab between the two
 inline constexpr float FeltTop = 0.05f;        // height of the felt surface
 
 using Pile = std::vector<std::shared_ptr<const game::Played>>;
+// Any unbroken run of pile entries, oldest first.
+using PileView = std::span<const std::shared_ptr<const game::Played>>;
 
 // One table screen's 3D view, editing a scene that the app's renderer draws. y is up, the
 // table's centre is the origin, the person sits on the -z side and the camera looks
@@ -84,7 +88,13 @@ class Table3D {
 
     // Makes the groups on the table match the pile (in play order). Only the entry added
     // last may fly in, and only when `animate`.
-    void Sync(const Pile& pile, bool animate);
+    void Sync(const Pile& pile, bool animate) { SyncEntries(pile, animate); }
+    // The same for any unbroken run of entries, such as the match's own pile.
+    template <std::ranges::contiguous_range Entries>
+    void Sync(const Entries& pile, bool animate)
+    {
+        SyncEntries(PileView(pile), animate);
+    }
     // Shows n face-down cards for seat 1, 2 or 3; other seats are ignored.
     void SetHand(int seat, int n);
     // Puts the turn marker in front of `seat` and shows it; -1 hides it.
@@ -132,6 +142,7 @@ class Table3D {
     int HandCount(int seat) const { return handN.at(static_cast<std::size_t>(seat)); }
 
   private:
+    void SyncEntries(PileView pile, bool animate);
     Table3D(gfx::Scene& scene, const base::Clock& clock);
 
     void Init();

@@ -23,11 +23,10 @@ TavrelGame Facing(const std::string& table, const std::string& hand,
     g.StartGame();
     g.Must3S = false;
     g.Hands[1] = CardsFor(hand);
-    std::sort(g.Hands[1].begin(), g.Hands[1].end());
     // The bot reads only the opponents' hand sizes; a size of 0 is a seat that went out.
     for (int k = 0; k < 3; ++k) {
         int seat = k == 0 ? 0 : k + 1;
-        g.Hands[seat].resize(static_cast<std::size_t>(opponentSizes[k]), Card::Of(0));
+        g.Hands[seat] = game::Hand::Of((game::CardSet{1} << opponentSizes[k]) - 1);
         g.Out[seat] = opponentSizes[k] == 0;
     }
     g.Turn = 1;

@@ -1,4 +1,5 @@
 #include "game/Card.h"
+#include "game/Hand.h"
 #include "game/Random.h"
 
 #include "game/CardsFor.h"
@@ -107,4 +108,32 @@ TEST(Random, BelowStaysInRange)
         ASSERT_GE(r, 0.0);
         ASSERT_LT(r, 1.0);
     }
+}
+
+TEST(Hand, ReadsAsTheSortedListOfItsCards)
+{
+    // Written in any order, with a card twice and an id outside the deck.
+    game::Hand hand = std::vector<Card>{Card::Of(40), Card::JokerColor, Card::Of(3), Card::Of(40),
+                                        Card::Of(60), Card::Of(0)};
+    const std::vector<Card> sorted = {Card::Of(0), Card::Of(3), Card::Of(40), Card::JokerColor};
+    EXPECT_EQ(hand.ToVector(), sorted);
+    EXPECT_EQ(hand, sorted);
+    EXPECT_EQ(hand.size(), 4u);
+    EXPECT_EQ(hand.front(), Card::Of(0));
+    EXPECT_EQ(hand.back(), Card::JokerColor);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(hand[i], sorted[i]) << i;
+
+    hand.push_back(Card::Of(3)); // already held
+    hand.push_back(Card::Of(20));
+    EXPECT_EQ(hand.size(), 5u);
+    EXPECT_EQ(hand[2], Card::Of(20));
+    // Taking out cards it does not hold leaves them out of the count.
+    hand.Remove(game::Bit(Card::Of(0)) | game::Bit(Card::Of(1)) | game::Bit(Card::JokerColor));
+    EXPECT_EQ(hand, (std::vector<Card>{Card::Of(3), Card::Of(20), Card::Of(40)}));
+    EXPECT_EQ(hand.size(), 3u);
+    EXPECT_NE(hand, sorted);
+    hand.clear();
+    EXPECT_TRUE(hand.empty());
+    EXPECT_EQ(hand.size(), 0u);
 }

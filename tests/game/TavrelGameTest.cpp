@@ -20,10 +20,8 @@ TavrelGame Arranged(const std::array<std::string, 4>& hands, int turn)
 {
     TavrelGame g(1);
     g.StartGame();
-    for (int seat = 0; seat < 4; ++seat) {
+    for (int seat = 0; seat < 4; ++seat)
         g.Hands[seat] = CardsFor(hands[seat]);
-        std::sort(g.Hands[seat].begin(), g.Hands[seat].end());
-    }
     g.Must3S = false;
     g.Turn = g.TableOwner = turn;
     return g;
@@ -201,29 +199,38 @@ TEST_F(TavrelGameTest, TiesRaiseTheTargetUntilOneSeatAloneReachesIt)
     }
 }
 
-TEST_F(TavrelGameTest, ThePileKeepsTheFourteenLatestPlays)
+TEST_F(TavrelGameTest, ThePileKeepsTheFourteenLatestPlaysAndNeverReusesAnEntryHeldElsewhere)
 {
-    std::string hand;
-    for (int id = 0; id < 15; ++id)
-        hand += Card::Of(id * 3).ToString() + " ";
     TavrelGame g = Arranged({"", "", "", ""}, 0);
     for (int seat = 0; seat < 4; ++seat)
         g.Hands[seat].clear();
-    for (int id = 0; id < 16; ++id)
-        g.Hands[0].push_back(Card::Of(id * 3));
+    for (int id = 0; id < 40; ++id)
+        g.Hands[0].push_back(Card::Of(id));
     g.Hands[1] = {Card::JokerColor};
     g.Hands[2] = {Card::Of(52)};
     g.Hands[3] = {Card::Of(49)};
-    std::vector<const game::Played*> seen;
-    for (int i = 0; i < 15; ++i) {
+    // Like the 3D view, something outside the match keeps some entries alive.
+    std::vector<std::shared_ptr<const game::Played>> held;
+    std::vector<const game::Played*> plays;
+    for (int i = 0; i < 39; ++i) {
         g.Table.reset();
         g.Turn = 0;
         ASSERT_EQ(g.Play(0, {g.Hands[0].front()}), std::nullopt) << i;
-        seen.push_back(g.Pile.back().get());
+        const std::shared_ptr<const game::Played>& newest = g.Pile.back();
+        for (const auto& kept : held)
+            ASSERT_NE(newest.get(), kept.get()) << "play " << i << " came back as an entry still held";
+        if (i % 3 == 0)
+            held.push_back(newest);
+        plays.push_back(newest.get());
+        // The latest plays, oldest first, each the entry it was made as.
+        const int n = std::min(i + 1, TavrelGame::MaxPile);
+        ASSERT_EQ(g.Pile.size(), static_cast<std::size_t>(n)) << i;
+        for (int k = 0; k < n; ++k) {
+            const int play = i + 1 - n + k;
+            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)].get(), plays[static_cast<std::size_t>(play)]) << i;
+            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)]->Combo.Cards.front(), Card::Of(play)) << i;
+        }
     }
-    ASSERT_EQ(g.Pile.size(), 14u);
-    EXPECT_EQ(g.Pile.front().get(), seen[1]); // the oldest one was dropped, the rest kept
-    EXPECT_EQ(g.Pile.back().get(), seen[14]);
 }
 
 TEST_F(TavrelGameTest, NextHandExchangesBetweenLastAndFirstPlace)

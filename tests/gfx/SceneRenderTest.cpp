@@ -175,7 +175,7 @@ TEST(SceneRenderer, SoftShadowFallsAlongTheSunWithItsStrength)
 TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers)
 {
     gfx::Scene scene = Stage();
-    // 20 card-sized pictures, each one flat colour: two arrays of layers.
+    // 20 card-sized pictures, each one flat colour: more than one array of layers.
     std::vector<std::shared_ptr<const gfx::SceneImage>> pictures;
     std::vector<base::Color32> colours;
     for (int i = 0; i < 20; ++i) {
@@ -217,7 +217,10 @@ TEST(SceneRenderer, InstancesOfOneMeshAndShadingShareADrawAcrossColoursAndLayers
     const auto& stats = Renderer().LastStats();
     // Lit: the floor, the cards of each array, the cubes, the cylinders. Shadow map: the
     // cubes, the cylinders.
-    EXPECT_EQ(stats.DrawCalls, 1 + 2 + 1 + 1 + 2);
+    constexpr int layers = gfx::SceneImage::LayersPerArray;
+    constexpr int arrays = (20 + layers - 1) / layers;
+    static_assert(arrays > 1);
+    EXPECT_EQ(stats.DrawCalls, 1 + arrays + 1 + 1 + 2);
     EXPECT_EQ(stats.ShadowDrawCalls, 2);
     EXPECT_EQ(stats.Instances, 1 + 20 + 100 + 3);
     for (int i = 0; i < 20; ++i) {
