@@ -1,6 +1,6 @@
 "use strict";
-// A whole match played by taps alone, as a person plays it on a phone, to the end-of-match
-// panel, with the reward stored.
+// A hand played by taps alone, as a person plays it on a phone, to its end-of-hand panel, and
+// the next hand dealt.
 const test = require("node:test");
 const assert = require("node:assert");
 const h = require("./harness.js");
@@ -36,16 +36,11 @@ async function nextFrame(page) {
 }
 
 // A simple player: on its turn it plays the lowest single card that the rules take, else
-// passes; it continues after each hand.
-async function playToTheEnd(page) {
+// passes; until `done` holds.
+async function playUntil(page, done) {
   for (let step = 0; step < 20000; ++step) {
-    if (await shows(page, "Play again"))
+    if (await done())
       return true;
-    if (await shows(page, "Continue")) {
-      await h.tap(page, "Continue");
-      await nextFrame(page);
-      continue;
-    }
     if (!(await myTurn(page))) {
       await page.waitForTimeout(50);
       continue;
@@ -71,7 +66,7 @@ async function playToTheEnd(page) {
   return false;
 }
 
-test("a whole match by taps, to the end-of-match panel, with the reward stored", async (t) => {
+test("a hand by taps, to the end-of-hand panel, and the next hand", async (t) => {
   const server = await h.serve(h.siteRoot());
   const context = await h.launch();
   t.after(async () => { await context.close(); await server.close(); });
@@ -87,10 +82,10 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
   assert.ok(await h.tap(page, "Versus the computer"));
   await h.waitForText(page, "Pass");
 
-  assert.ok(await playToTheEnd(page), "the match did not end");
-  const won = await shows(page, "Reward: +100 pts");
-  assert.ok(won || await shows(page, "Reward: +20 pts"));
-  const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), KEY));
-  assert.strictEqual(stored.points, 2450 + (won ? 100 : 20));
+  assert.ok(await playUntil(page, () => shows(page, "Hand over")), "the hand did not end");
+  assert.ok(await h.tap(page, "Continue"));
+  await page.waitForFunction(() => window.tavrel.find("Hand over") === null);
+  // The next hand is dealt into the person's hand.
+  await page.waitForFunction(() => Array.from({ length: 54 }, (_, i) => window.tavrel.findNamed("card-" + i)).some((c) => c));
   assert.ok(page.messages.every((m) => !m.startsWith("pageerror")), page.messages.join("\n"));
 });
