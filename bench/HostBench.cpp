@@ -1,8 +1,8 @@
 // CPU per frame of a busy screen (about 300 elements: a top bar, rows of chips with labels, a
 // fan of 14 turned cards, buttons) on a phone-sized target (1080 x 2340 pixels).
+#include "font/FreeTypeFont.h"
 #include "gfx/Framebuffer.h"
 #include "gfx/UiPainter.h"
-#include "font/FreeTypeFont.h"
 #include "host/sdl/Window.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"

@@ -50,7 +50,7 @@ struct Values {
 
     float Amount()
     {
-        static constexpr std::array<float, 14> amounts = {0,  0.5f, 1,   2,   5,    12,    16,
+        static constexpr std::array<float, 14> amounts = {0,  0.5f, 1,   2,   5,   12,  16,
                                                           44, 100,  165, 350, 390, 844, 1e6f};
         return Pick(In, amounts);
     }
@@ -71,9 +71,12 @@ struct Values {
     ui::Length LengthOf(float points, bool mayBeAuto = true)
     {
         switch (In.ConsumeIntegralInRange(0, 3)) {
-        case 0: return mayBeAuto ? ui::Length::Auto() : ui::Length(points);
-        case 1: return ui::Length::Pct(Wild && In.ConsumeBool() ? -Percent() : Percent());
-        default: return ui::Length(points);
+        case 0:
+            return mayBeAuto ? ui::Length::Auto() : ui::Length(points);
+        case 1:
+            return ui::Length::Pct(Wild && In.ConsumeBool() ? -Percent() : Percent());
+        default:
+            return ui::Length(points);
         }
     }
     ui::Length SizeLength(bool mayBeAuto = true) { return LengthOf(Size(), mayBeAuto); }
@@ -176,9 +179,10 @@ std::string ConsumeText(FuzzedDataProvider& in)
     std::string text;
     const int parts = in.ConsumeIntegralInRange(0, 12);
     for (int i = 0; i < parts; ++i)
-        text += in.ConsumeBool() ? std::string(words[in.ConsumeIntegralInRange<std::size_t>(
-                                       0, words.size() - 1)])
-                                 : in.ConsumeBytesAsString(in.ConsumeIntegralInRange(0, 6));
+        text +=
+            in.ConsumeBool()
+                ? std::string(words[in.ConsumeIntegralInRange<std::size_t>(0, words.size() - 1)])
+                : in.ConsumeBytesAsString(in.ConsumeIntegralInRange(0, 6));
     return text;
 }
 
@@ -186,7 +190,8 @@ std::unique_ptr<ui::Element> ConsumeElement(FuzzedDataProvider& in)
 {
     switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0:
-    case 1: return std::make_unique<ui::Label>(ConsumeText(in));
+    case 1:
+        return std::make_unique<ui::Label>(ConsumeText(in));
     case 2: {
         std::shared_ptr<const ui::Image> image;
         if (in.ConsumeBool()) {
@@ -202,12 +207,12 @@ std::unique_ptr<ui::Element> ConsumeElement(FuzzedDataProvider& in)
         field->SetValue(ConsumeText(in));
         return field;
     }
-    default: return std::make_unique<ui::Element>();
+    default:
+        return std::make_unique<ui::Element>();
     }
 }
 
-void Grow(Values& v, ui::Element& parent, int depth, int& nodes,
-          std::vector<ui::Element*>& all)
+void Grow(Values& v, ui::Element& parent, int depth, int& nodes, std::vector<ui::Element*>& all)
 {
     if (depth >= MaxDepth)
         return;
@@ -221,8 +226,14 @@ void Grow(Values& v, ui::Element& parent, int depth, int& nodes,
     }
 }
 
-bool Finite(float f) { return std::isfinite(f); }
-bool Finite(const ui::Rect& r) { return Finite(r.X) && Finite(r.Y) && Finite(r.W) && Finite(r.H); }
+bool Finite(float f)
+{
+    return std::isfinite(f);
+}
+bool Finite(const ui::Rect& r)
+{
+    return Finite(r.X) && Finite(r.Y) && Finite(r.W) && Finite(r.H);
+}
 bool Finite(const glm::mat3& m)
 {
     for (int c = 0; c < 3; ++c)
@@ -231,7 +242,10 @@ bool Finite(const glm::mat3& m)
                 return false;
     return true;
 }
-bool Finite(glm::vec2 p) { return Finite(p.x) && Finite(p.y); }
+bool Finite(glm::vec2 p)
+{
+    return Finite(p.x) && Finite(p.y);
+}
 
 void CheckBoxes(const std::vector<ui::Element*>& all, bool wild)
 {

@@ -32,9 +32,9 @@ struct Snapshot {
     explicit Snapshot(const TavrelGame& g)
         : Hands(g.Hands), Passed(g.Passed), Out(g.Out), Total(g.Total), LastGain(g.LastGain),
           Order(g.Order), Pile(g.Pile.begin(), g.Pile.end()), TableOwner(g.TableOwner),
-          Turn(g.Turn), Phase(g.Phase),
-          Target(g.Target), HandNo(g.HandNo), Winner(g.Winner), Message(g.Message()),
-          ExchangeNote(g.ExchangeNote()), Must3S(g.Must3S), Played(g.PlayedCards())
+          Turn(g.Turn), Phase(g.Phase), Target(g.Target), HandNo(g.HandNo), Winner(g.Winner),
+          Message(g.Message()), ExchangeNote(g.ExchangeNote()), Must3S(g.Must3S),
+          Played(g.PlayedCards())
     {
         if (g.Table)
             Table = std::tuple{int(g.Table->Type), g.Table->Rank, g.Table->Cards.ToVector()};
@@ -74,8 +74,8 @@ void CheckConsistent(const TavrelGame& g)
         FUZZ_CHECK(g.Order.size() == TavrelGame::N);
         for (std::size_t place = 0; place < g.Order.size(); ++place)
             FUZZ_CHECK(g.LastGain[std::size_t(g.Order[place])] == 3 - int(place));
-        const auto reached = std::count_if(g.Total.begin(), g.Total.end(),
-                                           [&](int t) { return t >= g.Target; });
+        const auto reached =
+            std::count_if(g.Total.begin(), g.Total.end(), [&](int t) { return t >= g.Target; });
         if (g.Phase == GamePhase::GameOver)
             FUZZ_CHECK(reached == 1 && g.Total[std::size_t(g.Winner)] >= g.Target);
         else
@@ -143,7 +143,8 @@ std::vector<Card> ConsumeCards(FuzzedDataProvider& in, const TavrelGame& g, int 
     default: {
         const std::vector<game::Combo> plays = game::Rules::Generate(hand);
         if (!plays.empty())
-            cards = plays[in.ConsumeIntegralInRange<std::size_t>(0, plays.size() - 1)].Cards.ToVector();
+            cards =
+                plays[in.ConsumeIntegralInRange<std::size_t>(0, plays.size() - 1)].Cards.ToVector();
     }
     }
     return cards;
@@ -245,10 +246,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Mostly the seat to act, so that matches get somewhere; else any seat, bad ones too.
         const int seat = (op & 0x80) ? in.ConsumeIntegralInRange(-3, 7) : g.Turn;
         switch (op & 0x7) {
-        case 0: Pass(g, seat); break;
-        case 1: case 2: Play(g, seat, ConsumeCards(in, g, seat)); break;
-        case 3: case 4: case 5: BotMove(g, botRng); break;
-        case 6: NextHand(g); break;
+        case 0:
+            Pass(g, seat);
+            break;
+        case 1:
+        case 2:
+            Play(g, seat, ConsumeCards(in, g, seat));
+            break;
+        case 3:
+        case 4:
+        case 5:
+            BotMove(g, botRng);
+            break;
+        case 6:
+            NextHand(g);
+            break;
         default:
             // A run of computer moves carries a match through whole hands.
             for (int i = 0; i < 60 && g.Phase == GamePhase::Playing; ++i)

@@ -1,8 +1,8 @@
 // Card lists into the rules: classification against an independent reading of what each
 // kind of play is, the enumeration against classification, and beating as an order.
+#include "game/Rules.h"
 #include "game/Card.h"
 #include "game/Combo.h"
-#include "game/Rules.h"
 
 #include "fuzz/Check.h"
 
@@ -32,8 +32,9 @@ std::vector<Card> ConsumeCards(FuzzedDataProvider& in, int maxCount)
 }
 
 // What a list of cards is worth, read straight from the game's rules: a card named twice
-// makes no play (one card is no pair); one card is a single; jokers never combine; equal ranks make pairs, triples and fours; five or more cards of
-// distinct values in an unbroken run are a straight, the ace low or high, the 2 only low.
+// makes no play (one card is no pair); one card is a single; jokers never combine; equal ranks make
+// pairs, triples and fours; five or more cards of distinct values in an unbroken run are a
+// straight, the ace low or high, the 2 only low.
 std::optional<std::pair<ComboType, int>> Expected(const std::vector<Card>& cards)
 {
     const std::size_t n = cards.size();
@@ -108,11 +109,15 @@ void CheckClassify(const std::vector<Card>& cards)
 
 // The key that tells distinct plays apart: two plays of the same kind, size and rank are the
 // same play to the rules.
-std::tuple<int, int, int> Key(const Combo& c) { return {int(c.Type), c.Size(), c.Rank}; }
+std::tuple<int, int, int> Key(const Combo& c)
+{
+    return {int(c.Type), c.Size(), c.Rank};
+}
 
 bool Lists(const std::vector<Combo>& plays, const Combo& c)
 {
-    return std::any_of(plays.begin(), plays.end(), [&](const Combo& p) { return Key(p) == Key(c); });
+    return std::any_of(plays.begin(), plays.end(),
+                       [&](const Combo& p) { return Key(p) == Key(c); });
 }
 
 void CheckGenerate(const std::vector<Card>& hand, const std::vector<Combo>& plays)
@@ -131,8 +136,10 @@ void CheckGenerate(const std::vector<Card>& hand, const std::vector<Combo>& play
         // It is the play classification makes of the same cards; only the run of all
         // thirteen values reads differently, listed once ace low (13) and once ace high (14).
         const std::optional<Combo> classified = Classify(play.Cards.ToVector());
-        FUZZ_CHECK(classified && classified->Type == play.Type && classified->Size() == play.Size());
-        const bool aceLowRun = play.Type == ComboType::Straight && play.Size() == 13 && play.Rank == 13;
+        FUZZ_CHECK(classified && classified->Type == play.Type &&
+                   classified->Size() == play.Size());
+        const bool aceLowRun =
+            play.Type == ComboType::Straight && play.Size() == 13 && play.Rank == 13;
         FUZZ_CHECK(classified->Rank == (aceLowRun ? 14 : play.Rank));
 
         // Groups by ascending rank and kind, then the straights by start and length.

@@ -7,9 +7,9 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
+#include "host/Options.h"
 #include "host/sdl/Host.h"
 #include "monkey/Monkey.h"
-#include "host/Options.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
@@ -60,7 +60,8 @@ int Run(const host::Options& options)
     if (options.Screenshot && !options.PrefsFile)
         prefs = std::make_unique<base::MemoryPrefs>();
     else
-        prefs = std::make_unique<base::FilePrefs>(options.PrefsFile.value_or(base::FilePrefs::DefaultPath()));
+        prefs = std::make_unique<base::FilePrefs>(
+            options.PrefsFile.value_or(base::FilePrefs::DefaultPath()));
     base::UsePreferences(*prefs);
     base::Device().Safe = options.Safe;
     // The language as if stored by an earlier run, without marking it chosen, so the
@@ -88,7 +89,8 @@ int Run(const host::Options& options)
         host::AppContent content(shown, picture ? &pictureClock : nullptr);
         host::RunLimits limits{options.Frames, options.Screenshot};
         if (picture && !options.Frames)
-            limits.Frames = 2 + static_cast<int>(options.AfterMs.value_or(0) / host::AppContent::FrameMs);
+            limits.Frames =
+                2 + static_cast<int>(options.AfterMs.value_or(0) / host::AppContent::FrameMs);
         problem = host.Run(content, limits);
     }
     // The cached card textures are GL objects: they go while the context still exists; the
@@ -115,8 +117,7 @@ int main(int argc, char** argv)
     const auto& options = std::get<host::Options>(parsed);
     if (options.ShowHelp || options.ShowVersion) {
         // Checked through close: output into a full disk or a closed pipe is a failure.
-        const std::string text =
-            options.ShowHelp ? host::UsageText() : host::VersionText() + "\n";
+        const std::string text = options.ShowHelp ? host::UsageText() : host::VersionText() + "\n";
         errno = 0;
         if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ||
             std::fclose(stdout) != 0) {

@@ -7,9 +7,9 @@
 #include "state/Settings.h"
 
 #include <algorithm>
-#include <utility>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 
@@ -43,7 +43,10 @@ App& App::I()
     return *instance;
 }
 
-bool App::Exists() { return instance != nullptr; }
+bool App::Exists()
+{
+    return instance != nullptr;
+}
 
 // ---- layout facts ------------------------------------------------------------------------
 
@@ -56,10 +59,14 @@ bool App::Landscape()
 bool App::Wide()
 {
     const base::DeviceFacts& d = base::Device();
-    return static_cast<float>(d.ScreenWidth) / static_cast<float>(std::max(1, d.ScreenHeight)) > 0.62f;
+    return static_cast<float>(d.ScreenWidth) / static_cast<float>(std::max(1, d.ScreenHeight)) >
+           0.62f;
 }
 
-float App::MatchValue() { return Landscape() || Wide() ? 1.0f : 0.0f; }
+float App::MatchValue()
+{
+    return Landscape() || Wide() ? 1.0f : 0.0f;
+}
 
 float App::Scale()
 {
@@ -270,9 +277,15 @@ void App::Toast(const std::string& msg)
 
 // ---- points ------------------------------------------------------------------------------
 
-int App::Points() const { return state::Settings::Points(); }
+int App::Points() const
+{
+    return state::Settings::Points();
+}
 
-void App::SetPoints(int points) { state::Settings::SetPoints(std::max(0, points)); }
+void App::SetPoints(int points)
+{
+    state::Settings::SetPoints(std::max(0, points));
+}
 
 void App::AddPoints(long long delta)
 {

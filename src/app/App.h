@@ -18,7 +18,7 @@ namespace app {
 // The game's one long-lived component. Owns the UI panel; shows exactly one screen at a
 // time in its layout frame.
 class App {
-public:
+  public:
     static constexpr float RefW = 390, RefH = 844;
     static constexpr double ToastMs = 2400;
 
@@ -90,7 +90,7 @@ public:
     // The frame's width inside its side paddings: what a screen's page has to lay out in.
     static float FrameContentWidth();
 
-private:
+  private:
     static float SafeSide(bool left);
     static float MatchValue();
     void ApplyPanel();

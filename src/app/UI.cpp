@@ -17,10 +17,16 @@ namespace app::UI {
 namespace {
 
 // Font sizes of the 2D cards: scaled in floating point, truncated, then raised to a floor.
-float Sized(float scaled, int floor) { return static_cast<float>(std::max(floor, static_cast<int>(scaled))); }
+float Sized(float scaled, int floor)
+{
+    return static_cast<float>(std::max(floor, static_cast<int>(scaled)));
+}
 
 // Bar heights follow the orientation.
-float BarHeight() { return App::Landscape() ? 38.0f : 44.0f; }
+float BarHeight()
+{
+    return App::Landscape() ? 38.0f : 44.0f;
+}
 
 void AddIndex(ui::Element& card, std::string_view rank, std::string_view suit, Color ink, float f,
               bool flip)
@@ -96,8 +102,14 @@ std::unique_ptr<ui::Label> Text(std::string_view t, float size, Color c, Weight 
 
 // ---- modifiers ----
 
-void Radius(ui::Element& e, float r) { e.Style().SetRadius(r); }
-void Border(ui::Element& e, float w, Color c) { e.Style().SetBorder(w, c); }
+void Radius(ui::Element& e, float r)
+{
+    e.Style().SetRadius(r);
+}
+void Border(ui::Element& e, float w, Color c)
+{
+    e.Style().SetBorder(w, c);
+}
 
 void Pad(ui::Element& e, float top, float right, float bottom, float left)
 {
@@ -125,7 +137,10 @@ void Center(ui::Element& e)
     e.Style().JustifyContent = ui::Justify::Center;
 }
 
-void Rot(ui::Element& e, float deg) { e.Style().Rotate = deg; }
+void Rot(ui::Element& e, float deg)
+{
+    e.Style().Rotate = deg;
+}
 
 // ---- composite widgets ----
 
@@ -276,8 +291,8 @@ ElementPtr CardEl(game::Card c, float w, float h)
     centre->SetHitTestable(false);
     if (c.IsJoker()) {
         const float side = w * 0.34f;
-        ElementPtr diamond = Box(side, side, c == game::Card::JokerColor ? Gold : Color::Bytes(70, 70, 70),
-                                 u * 3);
+        ElementPtr diamond =
+            Box(side, side, c == game::Card::JokerColor ? Gold : Color::Bytes(70, 70, 70), u * 3);
         Rot(*diamond, 45);
         diamond->SetHitTestable(false);
         centre->Add(std::move(diamond));

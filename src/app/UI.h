@@ -33,10 +33,19 @@ inline constexpr Color Shade = {0, 0, 0, 0.35f};
 inline constexpr Color Transparent = {0, 0, 0, 0};
 
 // A colour with another alpha.
-constexpr Color WithAlpha(Color c, float a) { return {c.R, c.G, c.B, a}; }
+constexpr Color WithAlpha(Color c, float a)
+{
+    return {c.R, c.G, c.B, a};
+}
 // White or black at an alpha.
-constexpr Color White(float a) { return {1, 1, 1, a}; }
-constexpr Color Black(float a) { return {0, 0, 0, a}; }
+constexpr Color White(float a)
+{
+    return {1, 1, 1, a};
+}
+constexpr Color Black(float a)
+{
+    return {0, 0, 0, a};
+}
 
 // ---- element makers ----
 

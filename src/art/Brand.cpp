@@ -16,8 +16,14 @@ namespace {
 // The largest block the decoder may ask for while decoding the current file; set from the
 // file's header before decoding, so a small file that inflates without end is refused.
 std::size_t decoderBudget = 0;
-void* BudgetMalloc(std::size_t n) { return n <= decoderBudget ? std::malloc(n) : nullptr; }
-void* BudgetRealloc(void* p, std::size_t n) { return n <= decoderBudget ? std::realloc(p, n) : nullptr; }
+void* BudgetMalloc(std::size_t n)
+{
+    return n <= decoderBudget ? std::malloc(n) : nullptr;
+}
+void* BudgetRealloc(void* p, std::size_t n)
+{
+    return n <= decoderBudget ? std::realloc(p, n) : nullptr;
+}
 } // namespace
 #define STBI_MALLOC BudgetMalloc
 #define STBI_REALLOC BudgetRealloc
@@ -88,7 +94,8 @@ void InvertLuminance(std::uint8_t* p)
 
 std::uint32_t BigEndian32(const std::uint8_t* p)
 {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
 }
 
 // Walks the file's chunks: a PNG signature, a header first, every chunk inside the file,
@@ -173,9 +180,9 @@ ImagePtr PaintEmblem()
             const float dy = float(y) - mid, dx = float(x) - mid;
             const float e = std::sqrt(dx * dx + dy * dy);
             const float f = std::abs(dy) / 54 + std::abs(dx) / 38;
-            const bool ink = std::abs(e - 120) < 3              // outer ring
-                             || std::abs(e - 106) < 1.3f        // inner ring
-                             || (f > 0.9f && f < 1)             // diamond outline
+            const bool ink = std::abs(e - 120) < 3                         // outer ring
+                             || std::abs(e - 106) < 1.3f                   // inner ring
+                             || (f > 0.9f && f < 1)                        // diamond outline
                              || std::abs(dy) / 23 + std::abs(dx) / 16 < 1; // centre diamond
             std::uint8_t* p = &px[(static_cast<std::size_t>(y) * EmblemSide + x) * 4];
             p[0] = 242;

@@ -90,7 +90,10 @@ Pixels BaseCard(Color32 fill, Color32 border, int borderW)
     return px;
 }
 
-int TextW(std::string_view s, int sc) { return sc * static_cast<int>(s.size()) * 6 - sc; }
+int TextW(std::string_view s, int sc)
+{
+    return sc * static_cast<int>(s.size()) * 6 - sc;
+}
 
 // Text in the bitmap font, cells of sc x sc pixels, its top-left cell at (x0, y0). With
 // `flip` it is turned 180 degrees about the card's centre. Characters the font lacks
@@ -229,7 +232,10 @@ Cache& Kept()
     return cache;
 }
 
-bool Usable(const TexturePtr& tex) { return tex && tex->Alive(); }
+bool Usable(const TexturePtr& tex)
+{
+    return tex && tex->Alive();
+}
 
 } // namespace
 
@@ -264,7 +270,9 @@ Pixels PaintBack(base::Color frame, base::Color field)
 {
     const Color32 a = frame.To32(), b = field.To32();
     // min(c, 233) + 22 keeps light channels from wrapping past 255.
-    auto lighten = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min<int>(c, 233) + 22); };
+    auto lighten = [](std::uint8_t c) {
+        return static_cast<std::uint8_t>(std::min<int>(c, 233) + 22);
+    };
     const Color32 light{lighten(b.R), lighten(b.G), lighten(b.B), 255};
 
     Pixels px = BaseCard(a, Gold, 7);
@@ -307,6 +315,9 @@ TexturePtr Back()
     return kept.Back;
 }
 
-void Forget() { Kept() = Cache{}; }
+void Forget()
+{
+    Kept() = Cache{};
+}
 
 } // namespace art::CardTex

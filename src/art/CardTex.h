@@ -11,12 +11,12 @@ namespace art::CardTex {
 inline constexpr int W = 192;
 inline constexpr int H = 288;
 
-inline constexpr base::Color32 Cream{248, 242, 226, 255};    // face fill
-inline constexpr base::Color32 Edge{188, 178, 152, 255};     // face border
-inline constexpr base::Color32 RedInk{200, 55, 45, 255};     // hearts and diamonds
-inline constexpr base::Color32 BlackInk{27, 27, 27, 255};    // spades and clubs
-inline constexpr base::Color32 Gold{227, 182, 92, 255};      // colour joker; the back's gold
-inline constexpr base::Color32 JokerGrey{60, 60, 60, 255};   // black-and-white joker
+inline constexpr base::Color32 Cream{248, 242, 226, 255};  // face fill
+inline constexpr base::Color32 Edge{188, 178, 152, 255};   // face border
+inline constexpr base::Color32 RedInk{200, 55, 45, 255};   // hearts and diamonds
+inline constexpr base::Color32 BlackInk{27, 27, 27, 255};  // spades and clubs
+inline constexpr base::Color32 Gold{227, 182, 92, 255};    // colour joker; the back's gold
+inline constexpr base::Color32 JokerGrey{60, 60, 60, 255}; // black-and-white joker
 
 // The face of a card: cream with an edge, both corner indexes and the centre picture.
 Pixels PaintFace(game::Card c);

@@ -61,7 +61,7 @@ const RoundRect Tile{{0.5f, 0.5f}, 0.47f, 0.47f, 0.19f};
 const RoundRect BackCard{{0.39f, 0.52f}, 0.19f, 0.27f, 0.045f, -13 * Degrees};
 const RoundRect FaceCard{{0.59f, 0.48f}, 0.19f, 0.27f, 0.045f, 9 * Degrees};
 constexpr float SpadeScale = 0.115f; // spade units to icon units
-constexpr float RimWidth = 0.035f; // at least RimPixels wide at small sizes
+constexpr float RimWidth = 0.035f;   // at least RimPixels wide at small sizes
 constexpr float RimPixels = 1.25f;
 constexpr float BackFrame = 0.03f;
 
@@ -82,7 +82,9 @@ base::Color Sample(Point p, float rim)
         const float a = c.A + out.A * (1 - c.A);
         if (a <= 0)
             return;
-        auto mix = [&](float top, float under) { return (top * c.A + under * out.A * (1 - c.A)) / a; };
+        auto mix = [&](float top, float under) {
+            return (top * c.A + under * out.A * (1 - c.A)) / a;
+        };
         out = {mix(c.R, out.R), mix(c.G, out.G), mix(c.B, out.B), a};
     };
     if (!Tile.Contains(p))
@@ -135,8 +137,8 @@ ui::Image Icon(int side)
             float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < grid; ++j)
                 for (int i = 0; i < grid; ++i) {
-                    const base::Color c =
-                        Sample({(x + (i + 0.5f) / grid) / side, (y + (j + 0.5f) / grid) / side}, rim);
+                    const base::Color c = Sample(
+                        {(x + (i + 0.5f) / grid) / side, (y + (j + 0.5f) / grid) / side}, rim);
                     r += c.R * c.A;
                     g += c.G * c.A;
                     b += c.B * c.A;

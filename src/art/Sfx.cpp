@@ -67,12 +67,16 @@ Clip Synth(std::string name, float dur, std::span<const float> notes, float deca
         const float tone = std::sin(6.2831855f * notes[static_cast<std::size_t>(k)] * local);
         // Drawn for every sample, also without noise, so the noise never depends on the notes.
         const float white = 2 * static_cast<float>(rng.Real()) - 1;
-        samples[static_cast<std::size_t>(i)] = envelope * ((1 - noise) * tone + noise * white) * 0.5f;
+        samples[static_cast<std::size_t>(i)] =
+            envelope * ((1 - noise) * tone + noise * white) * 0.5f;
     }
     return {std::move(name), std::move(samples)};
 }
 
-const Clip& ClipOf(Snd s) { return Clips()[static_cast<std::size_t>(s)]; }
+const Clip& ClipOf(Snd s)
+{
+    return Clips()[static_cast<std::size_t>(s)];
+}
 
 void Init(base::SoundOutput& output)
 {
@@ -94,6 +98,9 @@ void Play(Snd s)
         attached.Output->Play(id, Volume);
 }
 
-void Close() { attached = {}; }
+void Close()
+{
+    attached = {};
+}
 
 } // namespace art::Sfx

@@ -17,8 +17,14 @@ TextureMaker& Maker()
 
 } // namespace
 
-void UseTextureMaker(TextureMaker make) { Maker() = make ? std::move(make) : KeepPixels; }
+void UseTextureMaker(TextureMaker make)
+{
+    Maker() = make ? std::move(make) : KeepPixels;
+}
 
-TexturePtr MakeTexture(const Pixels& px, const Sampling& how) { return Maker()(px, how); }
+TexturePtr MakeTexture(const Pixels& px, const Sampling& how)
+{
+    return Maker()(px, how);
+}
 
 } // namespace art

@@ -42,15 +42,15 @@ static_assert(sizeof(base::Color32) == 4, "Pixels::Bytes reads a colour as four 
 
 // How a texture is sampled. Filtering is always bilinear (linear within a mip level).
 struct Sampling {
-    bool Mipmaps = true;  // a full chain, generated when the pixels are uploaded
-    bool Clamp = true;    // clamp to the edge rather than repeat
-    int Anisotropy = 1;   // 1: none
+    bool Mipmaps = true; // a full chain, generated when the pixels are uploaded
+    bool Clamp = true;   // clamp to the edge rather than repeat
+    int Anisotropy = 1;  // 1: none
 };
 
 // A texture made from Pixels by whoever the game installed (the graphics layer in the game).
 // This layer only keeps the handles in its caches and hands them on.
 class Texture {
-public:
+  public:
     Texture(int width, int height) : W(width), H(height) {}
     virtual ~Texture() = default;
     Texture(const Texture&) = delete;
@@ -70,11 +70,8 @@ using TextureMaker = std::function<TexturePtr(const Pixels&, const Sampling&)>;
 // A texture that is nothing but its pixels: what the caches make until the game installs
 // the graphics layer's maker, so headless runs and tests need no GL context.
 class PixelTexture final : public Texture {
-public:
-    PixelTexture(Pixels px, Sampling how)
-        : Texture(px.W, px.H), Image(std::move(px)), How(how)
-    {
-    }
+  public:
+    PixelTexture(Pixels px, Sampling how) : Texture(px.W, px.H), Image(std::move(px)), How(how) {}
     const Pixels Image;
     const Sampling How;
 };

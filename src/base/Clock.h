@@ -9,14 +9,14 @@ namespace base {
 // the turn marker's pulse all read the same clock, so a test that drives a ManualClock
 // drives the whole game.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double NowMs() const = 0;
 };
 
 // Wall time from the monotonic system clock, for the running game.
 class RealClock final : public Clock {
-public:
+  public:
     RealClock() : start(std::chrono::steady_clock::now()) {}
     double NowMs() const override
     {
@@ -24,18 +24,18 @@ public:
             .count();
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start;
 };
 
 // Time that moves only when told to: tests and headless runs advance it by hand.
 class ManualClock final : public Clock {
-public:
+  public:
     double NowMs() const override { return now; }
     void Advance(double ms) { now += ms; }
     void Set(double ms) { now = ms; }
 
-private:
+  private:
     double now = 0;
 };
 

@@ -7,7 +7,13 @@ SilentOutput silent;
 SoundOutput* current = &silent;
 } // namespace
 
-SoundOutput& Sound() { return *current; }
-void UseSound(SoundOutput& output) { current = &output; }
+SoundOutput& Sound()
+{
+    return *current;
+}
+void UseSound(SoundOutput& output)
+{
+    current = &output;
+}
 
 } // namespace base

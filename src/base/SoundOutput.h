@@ -12,7 +12,7 @@ using ClipId = int;
 // The game's view of the sound device. Without a device every call is a harmless no-op:
 // no sound is never an error.
 class SoundOutput {
-public:
+  public:
     virtual ~SoundOutput() = default;
     // Takes a mono clip at 44100 samples per second and keeps it for the output's life.
     virtual ClipId AddClip(std::vector<float> samples) = 0;
@@ -23,7 +23,7 @@ public:
 // An output that keeps clips and plays nothing: for headless runs and tests, which can
 // still see what was played.
 class SilentOutput final : public SoundOutput {
-public:
+  public:
     ClipId AddClip(std::vector<float> samples) override
     {
         clips.push_back(std::move(samples));

@@ -31,7 +31,6 @@ constexpr std::u32string_view Letters =
 // The suits and the joker's star, which many text faces lack and a symbol face may add.
 constexpr std::u32string_view Symbols = U"♠♣♥♦★";
 
-
 #if TAVREL_FONTCONFIG
 constexpr const char* Family = "DejaVu Sans";
 
@@ -186,7 +185,8 @@ std::vector<std::string> FallbackChain(FcConfig* config, bool bold, const std::s
             FcFontSetDestroy(sorted);
         throw std::runtime_error("DejaVu Sans is not installed and no other upright sans face "
                                  "draws every letter of the game's Albanian, English and "
-                                 "Greek texts; " + std::string(Install));
+                                 "Greek texts; " +
+                                 std::string(Install));
     }
     std::vector<std::string> chain{primary->File};
     chosenFamily = primary->Family;
@@ -216,7 +216,8 @@ FaceFiles FindFaceFiles()
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)
         throw std::runtime_error("fontconfig cannot load its configuration, so no font can be "
-                                 "found; " + std::string(Install));
+                                 "found; " +
+                                 std::string(Install));
     try {
         FaceFiles files;
         auto regular = FindDejaVu(config, false), bold = FindDejaVu(config, true);
@@ -412,7 +413,8 @@ float FreeTypeFont::Advance(ui::FontFace f, char32_t cp, float size) const
         if (FT_Get_Advance(slot.ft, g.index, FT_LOAD_NO_SCALE, &units) != 0)
             units = 0;
         // Kept in the letters' face's units, so every glyph scales by one factor.
-        const float letterUnits = static_cast<float>(units) * face.Letters().unitsPerEm / slot.unitsPerEm;
+        const float letterUnits =
+            static_cast<float>(units) * face.Letters().unitsPerEm / slot.unitsPerEm;
         it = face.advanceUnits.emplace(cp, letterUnits).first;
     }
     return it->second * size / face.Letters().unitsPerEm;

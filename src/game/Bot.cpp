@@ -9,13 +9,13 @@ namespace game::Bot {
 namespace {
 
 // Weights of the score; the play with the lowest score is chosen.
-constexpr int SizeWeight = 2;          // each card played is one fewer to shed
-constexpr int StraightBonus = 1;       // straights shed many unrelated cards: one more per card
-constexpr int PreciousCost = 10;       // keep 2s, jokers and fours for when they matter
-constexpr int BreakCost = 3;           // splitting a pair, triple or four wastes it
-constexpr int StraightBreakCost = 2;   // a straight that splits a group still sheds a lot
-constexpr int DangerHandSize = 5;      // below this many cards the seat races to go out
-constexpr int DangerOpponentSize = 4;  // an opponent below this many is about to go out
+constexpr int SizeWeight = 2;         // each card played is one fewer to shed
+constexpr int StraightBonus = 1;      // straights shed many unrelated cards: one more per card
+constexpr int PreciousCost = 10;      // keep 2s, jokers and fours for when they matter
+constexpr int BreakCost = 3;          // splitting a pair, triple or four wastes it
+constexpr int StraightBreakCost = 2;  // a straight that splits a group still sheds a lot
+constexpr int DangerHandSize = 5;     // below this many cards the seat races to go out
+constexpr int DangerOpponentSize = 4; // an opponent below this many is about to go out
 
 bool InDanger(const TavrelGame& game, int seat)
 {
@@ -30,7 +30,7 @@ bool InDanger(const TavrelGame& game, int seat)
 
 // How many cards of each rank a hand holds, for the break penalty of its plays.
 class HandShape {
-public:
+  public:
     explicit HandShape(CardSet hand)
         : cards(hand), grouped(hand & WholeRanks(RanksWithAtLeast(RankCounts(hand), 2)))
     {
@@ -46,7 +46,7 @@ public:
         return held > 1 && play.Size() < held ? BreakCost : 0;
     }
 
-private:
+  private:
     CardSet cards;
     CardSet grouped; // the cards of ranks the hand holds more than one of
 };
@@ -58,7 +58,8 @@ double BreakPenalty(const std::vector<Card>& hand, const Combo& play)
     CardSet cards = 0;
     for (Card c : play.Cards)
         cards |= Bit(c);
-    return HandShape(ToSet(hand) | cards).Penalty(PlayRef{play.Type, play.Rank, cards, play.Size(), 0});
+    return HandShape(ToSet(hand) | cards)
+        .Penalty(PlayRef{play.Type, play.Rank, cards, play.Size(), 0});
 }
 
 std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)

@@ -39,7 +39,8 @@ std::array<Card, Card::Count> Card::Shuffled(Random& rng)
 {
     std::array<Card, Count> deck = InOrder(std::make_index_sequence<Count>());
     for (int i = Count - 1; i >= 1; --i)
-        std::swap(deck[static_cast<std::size_t>(i)], deck[static_cast<std::size_t>(rng.Below(i + 1))]);
+        std::swap(deck[static_cast<std::size_t>(i)],
+                  deck[static_cast<std::size_t>(rng.Below(i + 1))]);
     return deck;
 }
 

@@ -17,7 +17,7 @@ class Random;
 // four 3s and 48..51 the four 2s (the 2 ranks above the ace); 52 and 53 are the jokers.
 // Ranks grow with ids, so card order (rank, then id) is id order.
 class Card {
-public:
+  public:
     static constexpr int Count = 54;
 
     // The card with this id; callers pass only ids in 0..53.
@@ -60,7 +60,7 @@ public:
     // The same shuffle in place of a list.
     static std::array<Card, Count> Shuffled(Random& rng);
 
-private:
+  private:
     constexpr explicit Card(int cardId) : id(static_cast<std::int8_t>(cardId)) {}
     std::int8_t id;
 };
@@ -73,8 +73,14 @@ inline constexpr Card Card::JokerColor = Card::Of(53);
 // card order.
 using CardSet = std::uint64_t;
 
-constexpr CardSet Bit(Card c) { return CardSet{1} << c.Id(); }
-constexpr bool Contains(CardSet set, Card c) { return (set & Bit(c)) != 0; }
+constexpr CardSet Bit(Card c)
+{
+    return CardSet{1} << c.Id();
+}
+constexpr bool Contains(CardSet set, Card c)
+{
+    return (set & Bit(c)) != 0;
+}
 // Without a population-count instruction (x86-64 before the POPCNT extension) the standard
 // one is a library call; the bit-parallel sum is quicker there.
 constexpr int Count(CardSet set)
@@ -89,7 +95,10 @@ constexpr int Count(CardSet set)
 #endif
 }
 // The lowest card of a non-empty set.
-constexpr Card Lowest(CardSet set) { return Card::Of(std::countr_zero(set)); }
+constexpr Card Lowest(CardSet set)
+{
+    return Card::Of(std::countr_zero(set));
+}
 // The cards of one rank (3..17).
 constexpr CardSet RankMask(int rank)
 {
@@ -127,7 +136,10 @@ constexpr CardSet RanksWithAtLeast(CardSet counts, int n)
 }
 
 // The whole rank of each rank bit in a RanksWithAtLeast mask.
-constexpr CardSet WholeRanks(CardSet rankBits) { return rankBits * 0xF; }
+constexpr CardSet WholeRanks(CardSet rankBits)
+{
+    return rankBits * 0xF;
+}
 
 // The set of a list's cards; ids outside the deck are left out.
 inline CardSet ToSet(const std::vector<Card>& cards)

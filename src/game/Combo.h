@@ -19,7 +19,7 @@ enum class ComboType : int { Single = 0, Pair = 1, Triple = 2, Quad = 3, Straigh
 // The cards of one play, in the play's order, held in place: no play has more than 13 cards
 // (the run of every value), so making, copying and keeping plays never allocates.
 class ComboCards {
-public:
+  public:
     static constexpr std::size_t Capacity = 13;
     using value_type = Card;
     using const_iterator = const Card*;
@@ -57,7 +57,7 @@ public:
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
-private:
+  private:
     std::array<Card, Capacity> items = Filled();
     std::size_t count = 0;
 

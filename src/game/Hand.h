@@ -16,9 +16,9 @@ namespace game {
 // card twice, and the match's moves test and change it without walking a list; read it as
 // a list of cards from the lowest up.
 class Hand {
-public:
+  public:
     class const_iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = Card;
         using difference_type = std::ptrdiff_t;
@@ -41,7 +41,7 @@ public:
         }
         friend bool operator==(const_iterator a, const_iterator b) { return a.rest == b.rest; }
 
-    private:
+      private:
         CardSet rest = 0;
     };
     using iterator = const_iterator;
@@ -114,7 +114,7 @@ public:
         return a.size() == b.size() && std::equal(b.begin(), b.end(), a.begin());
     }
 
-private:
+  private:
     static constexpr CardSet DeckMask = (CardSet{1} << Card::Count) - 1;
     CardSet cards = 0;
     int count = 0; // the cards in the set, kept so that reading the size costs nothing

@@ -10,7 +10,7 @@ namespace game {
 // here rather than by the standard distributions, whose results differ between standard
 // libraries, so a seeded run replays identically everywhere.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : engine(seed) {}
     // Seeded from the system's entropy source.
     static Random FromEntropy()
@@ -48,7 +48,7 @@ public:
     // A real number in [0, 1).
     double Real() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
 
-private:
+  private:
     std::mt19937_64 engine;
 };
 

@@ -39,14 +39,18 @@ std::string Combo::Describe() const
     using state::Lang::Tr;
     std::string label(Cards.front().RankLabel());
     switch (Type) {
-    case ComboType::Single: return Cards.front().IsJoker() ? "Joker" : label;
-    case ComboType::Pair: return std::string(Tr("Çift ", "Pair ")) + label;
-    case ComboType::Triple: return std::string(Tr("Treshe ", "Triple ")) + label;
-    case ComboType::Quad: return std::string(Tr("Katërshe ", "Four ")) + label;
+    case ComboType::Single:
+        return Cards.front().IsJoker() ? "Joker" : label;
+    case ComboType::Pair:
+        return std::string(Tr("Çift ", "Pair ")) + label;
+    case ComboType::Triple:
+        return std::string(Tr("Treshe ", "Triple ")) + label;
+    case ComboType::Quad:
+        return std::string(Tr("Katërshe ", "Four ")) + label;
     case ComboType::Straight: {
         std::string n = std::to_string(Size());
-        return std::string(Tr("Radhë me " + n + " letra", "Straight of " + n,
-                              "Σειρά " + n + " φύλλων"));
+        return std::string(
+            Tr("Radhë me " + n + " letra", "Straight of " + n, "Σειρά " + n + " φύλλων"));
     }
     }
     return label;
@@ -112,7 +116,7 @@ std::optional<Combo> Rules::Classify(CardSet cards)
         return std::nullopt; // jokers are only ever played alone
     if ((cards & ~RankMask(first)) == 0) {
         // At most four distinct cards share a rank.
-        const ComboType type = n == 2 ? ComboType::Pair
+        const ComboType type = n == 2   ? ComboType::Pair
                                : n == 3 ? ComboType::Triple
                                         : ComboType::Quad;
         return Combo(type, sorted, first);

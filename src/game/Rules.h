@@ -19,8 +19,8 @@ struct PlayRef {
     ComboType Type;
     int Rank;
     CardSet Cards;
-    int Length;        // the number of cards
-    int StartSlot;     // straights only: 1 for ace low, 2 for a run from the 2, else the rank
+    int Length;    // the number of cards
+    int StartSlot; // straights only: 1 for ace low, 2 for a run from the 2, else the rank
 
     int Size() const { return Length; }
     // A four of a kind, or any play holding a 2 or a joker.
@@ -51,8 +51,7 @@ bool CanBeat(const std::optional<Combo>& table, ComboType type, int size, int ra
 std::vector<Combo> Generate(const std::vector<Card>& hand);
 
 // Calls visit(const PlayRef&) for each play of Generate, in the same order.
-template <class Visit>
-void ForEachPlay(CardSet hand, Visit&& visit);
+template <class Visit> void ForEachPlay(CardSet hand, Visit&& visit);
 
 // The same walk kept to the plays that beat the table, in the same order, without making
 // the others: on a table only plays of its kind and size, and fours, can beat it.
@@ -107,11 +106,13 @@ inline CardSet LowestCards(CardSet set, int n)
 }
 
 // The slots start..start+length-1 as a mask.
-constexpr unsigned SlotRun(int start, int length) { return ((1u << length) - 1) << start; }
+constexpr unsigned SlotRun(int start, int length)
+{
+    return ((1u << length) - 1) << start;
+}
 } // namespace detail
 
-template <class Visit>
-void Rules::ForEachPlay(CardSet hand, Visit&& visit)
+template <class Visit> void Rules::ForEachPlay(CardSet hand, Visit&& visit)
 {
     // 1. Groups of equal rank, ascending, each in card order.
     static constexpr ComboType kinds[] = {ComboType::Single, ComboType::Pair, ComboType::Triple,
@@ -166,11 +167,12 @@ void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, 
                           size == static_cast<int>(type) + 1;
     const CardSet counts = RankCounts(hand);
     // The ranks above the table's, as rank bits (none above the 2s).
-    const CardSet above = rank < 3    ? ~CardSet{0}
+    const CardSet above = rank < 3     ? ~CardSet{0}
                           : rank >= 15 ? 0
                                        : ~((CardSet{1} << (4 * (rank - 3) + 4)) - 1);
     const CardSet kindRanks = sameKind ? RanksWithAtLeast(counts, size) & above : 0;
-    const CardSet quadRanks = RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
+    const CardSet quadRanks =
+        RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
     for (CardSet ranks = kindRanks | quadRanks; ranks; ranks &= ranks - 1) {
         const CardSet bit = ranks & (~ranks + 1);
         const int low = std::countr_zero(ranks);

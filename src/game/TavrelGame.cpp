@@ -14,7 +14,10 @@ using state::Lang::Tr;
 
 namespace {
 
-std::string Refusal(std::string_view sq, std::string_view en) { return std::string(Tr(sq, en)); }
+std::string Refusal(std::string_view sq, std::string_view en)
+{
+    return std::string(Tr(sq, en));
+}
 
 constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
 
@@ -68,12 +71,18 @@ std::string TavrelGame::Name(int seat) const
 std::string TavrelGame::Message() const
 {
     switch (said) {
-    case Event::None: return {};
-    case Event::StartsWith3S: return Says(Name(saidSeat), " fillon me 3♠", " starts with 3♠");
-    case Event::LeadsHand: return Says(Name(saidSeat), " fillon dorën", " leads the hand");
-    case Event::Passed: return Says(Name(saidSeat), ": paso", ": pass");
-    case Event::Won: return Says(Name(saidSeat), " fitoi lojën!", " won the game!");
-    case Event::HandOver: return std::string(Tr("Dora mbaroi", "Hand over"));
+    case Event::None:
+        return {};
+    case Event::StartsWith3S:
+        return Says(Name(saidSeat), " fillon me 3♠", " starts with 3♠");
+    case Event::LeadsHand:
+        return Says(Name(saidSeat), " fillon dorën", " leads the hand");
+    case Event::Passed:
+        return Says(Name(saidSeat), ": paso", ": pass");
+    case Event::Won:
+        return Says(Name(saidSeat), " fitoi lojën!", " won the game!");
+    case Event::HandOver:
+        return std::string(Tr("Dora mbaroi", "Hand over"));
     case Event::Played: {
         // The play said is the one that went on the pile last.
         if (Pile.empty())

@@ -33,7 +33,7 @@ struct Played {
 // nothing: it keeps room for its largest state, reuses its pile entries, and puts the status
 // texts into words only when they are read.
 class TavrelGame {
-public:
+  public:
     static constexpr int N = 4;
     static constexpr std::array<std::string_view, 3> BotNames = {"Arben", "Alkid", "Dritan"};
     static constexpr int MaxPile = 14;
@@ -53,7 +53,7 @@ public:
     // The latest plays of the hand, oldest first, in one unbroken run of entries; the
     // oldest drops out when a play would make it longer than MaxPile.
     class PlayPile {
-    public:
+      public:
         using Entry = std::shared_ptr<const Played>;
         using value_type = Entry;
         using const_iterator = const Entry*;
@@ -67,7 +67,7 @@ public:
         const Entry& back() const { return slots[head + count - 1]; }
         const Entry& operator[](std::size_t i) const { return slots[head + i]; }
 
-    private:
+      private:
         friend class TavrelGame;
         // Twice the room the pile needs, so that the run moves back to the start only once
         // every MaxPile plays instead of shifting on every play.
@@ -87,8 +87,8 @@ public:
     // The last deal as it came from the deck, before any exchange, and what the exchange
     // did: for transcripts and replays.
     struct ExchangeRecord {
-        int From = -1; // last place of the previous hand, who gives the high card
-        int To = -1;   // first place, who gives the low card
+        int From = -1;                 // last place of the previous hand, who gives the high card
+        int To = -1;                   // first place, who gives the low card
         std::optional<Card> High, Low; // both empty when last place held both jokers
     };
     int FirstDealt = 0; // the seat that received the deck's first card
@@ -124,11 +124,19 @@ public:
     // The cards played in this hand (all of them, not only those still in the pile).
     CardSet PlayedCards() const { return played; }
 
-private:
+  private:
     explicit TavrelGame(Random source);
 
     // The facts the status line is made from.
-    enum class Event : std::uint8_t { None, StartsWith3S, LeadsHand, Played, Passed, Won, HandOver };
+    enum class Event : std::uint8_t {
+        None,
+        StartsWith3S,
+        LeadsHand,
+        Played,
+        Passed,
+        Won,
+        HandOver
+    };
 
     std::optional<std::string> TurnRefusal(int seat) const;
     std::optional<std::string> Commit(int seat, CardSet chosen);

@@ -224,11 +224,10 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
         nearZ -= margin;
         farZ += margin;
     }
-    viewProjection = ProjectionMatrix(*camera,
-                                      static_cast<float>(view.Width) /
-                                          static_cast<float>(view.Height),
-                                      nearZ, farZ) *
-                     viewMatrix;
+    viewProjection =
+        ProjectionMatrix(*camera, static_cast<float>(view.Width) / static_cast<float>(view.Height),
+                         nearZ, farZ) *
+        viewMatrix;
 
     shadow = FitShadow();
     instances.clear();
@@ -248,9 +247,9 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     BuildBatches(overlay, false, overlayBatches);
     BuildKeys(scene, screenWidth, screenHeight);
     stats.ShadowDrawCalls = static_cast<int>(casterBatches.size());
-    stats.DrawCalls = static_cast<int>(opaqueBatches.size() + transparentBatches.size() +
-                                       overlayBatches.size()) +
-                      stats.ShadowDrawCalls;
+    stats.DrawCalls =
+        static_cast<int>(opaqueBatches.size() + transparentBatches.size() + overlayBatches.size()) +
+        stats.ShadowDrawCalls;
     stats.Instances = static_cast<int>(opaque.size() + transparent.size() + overlay.size());
 }
 
@@ -359,8 +358,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
         // A scene that moves is drawn with one sample a pixel, which costs a software
         // rasteriser a third as much; the first frame in which it stands still draws it
         // once more, multisampled, and that smooth picture is what is kept.
-        const bool changed = kept.Resize(view.Width, view.Height, askedSamples) ||
-                             sceneKey != keptKey;
+        const bool changed =
+            kept.Resize(view.Width, view.Height, askedSamples) || sceneKey != keptKey;
         const bool settling = !changed && askedSamples > 1 && !keptSmooth;
         if (changed || settling) {
             kept.BindForDrawing(settling);

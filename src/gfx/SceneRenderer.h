@@ -80,7 +80,7 @@ class SceneRenderer {
     struct Item {
         std::uint64_t Key = 0;
         std::uint64_t Picture = 0; // the texture's serial: what it shows, not only where
-        float Depth = 0; // along the camera's view, for sorting transparent surfaces
+        float Depth = 0;           // along the camera's view, for sorting transparent surfaces
         Mesh Shape = Mesh::None;
         Shading Kind = Shading::Diffuse;
         int TexMode = 0;

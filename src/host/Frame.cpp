@@ -23,8 +23,7 @@ std::optional<double> FrameReport::IdleMs(double nowMs) const
 }
 
 Frame::Frame(Content& c, gfx::UiPainter& p)
-    : content(c), panel(c.Panel()), ownUi(std::make_unique<gfx::UiLayer>(p)), ui(*ownUi),
-      painter(p)
+    : content(c), panel(c.Panel()), ownUi(std::make_unique<gfx::UiLayer>(p)), ui(*ownUi), painter(p)
 {
 }
 

@@ -136,7 +136,8 @@ std::span<const OptionSpec> Specs()
              o.AfterMs = *ms;
              return std::nullopt;
          }},
-        {"--seed", "S", "deal the table from this seed (the computer's choices and the monkey's too)",
+        {"--seed", "S",
+         "deal the table from this seed (the computer's choices and the monkey's too)",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              std::uint64_t seed = 0;
              auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
@@ -158,7 +159,8 @@ std::span<const OptionSpec> Specs()
              o.ExportArt = std::filesystem::path(v);
              return std::nullopt;
          }},
-        {"--export-icon", "DIR", "write the icon at every size as DIR/NxN/apps/tavrel.png, then exit",
+        {"--export-icon", "DIR",
+         "write the icon at every size as DIR/NxN/apps/tavrel.png, then exit",
          [](Options& o, std::string_view v) -> std::optional<std::string> {
              o.ExportIcon = std::filesystem::path(v);
              return std::nullopt;

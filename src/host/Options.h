@@ -30,12 +30,12 @@ struct Options {
 
     // For pictures: the screen to show, its language, how much simulated time passes first,
     // and for the table the seed of its deal and how many computer moves it advances.
-    std::optional<screens::StartScreen> Screen; // --screen NAME
-    std::optional<state::Language> Lang;        // --lang sq|en|el
-    std::optional<int> AfterMs;                 // --after MS
-    std::optional<std::uint64_t> Seed;          // --seed S
-    int Moves = 0;                              // --moves K
-    std::optional<std::filesystem::path> ExportArt; // --export-art DIR
+    std::optional<screens::StartScreen> Screen;      // --screen NAME
+    std::optional<state::Language> Lang;             // --lang sq|en|el
+    std::optional<int> AfterMs;                      // --after MS
+    std::optional<std::uint64_t> Seed;               // --seed S
+    int Moves = 0;                                   // --moves K
+    std::optional<std::filesystem::path> ExportArt;  // --export-art DIR
     std::optional<std::filesystem::path> ExportIcon; // --export-icon DIR
     // --monkey N: the app headless under N random input events, checked after each one
     // (--seed S picks the events; --prefs FILE the file it plays on, else a fresh one).

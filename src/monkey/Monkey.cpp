@@ -197,7 +197,8 @@ class Monkey {
         try {
             action();
         } catch (const base::PrefsInUse&) {
-            throw; // another game holds the file: no fault of the app, and the run ends as a game would
+            throw; // another game holds the file: no fault of the app, and the run ends as a game
+                   // would
         } catch (const std::exception& e) {
             Fail(std::string("the app threw: ") + e.what());
         }

@@ -2,8 +2,8 @@
 // checked after every event.
 #pragma once
 
-#include "host/sdl/Host.h"
 #include "host/Options.h"
+#include "host/sdl/Host.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -128,7 +128,10 @@ std::unique_ptr<ui::Element> Column(bool landscape, bool right)
 
 } // namespace
 
-std::string SettingsScreen::TrimName(std::string_view typed) { return Settings::CleanName(typed); }
+std::string SettingsScreen::TrimName(std::string_view typed)
+{
+    return Settings::CleanName(typed);
+}
 
 void SettingsScreen::Back()
 {

@@ -229,8 +229,8 @@ std::unique_ptr<ui::Element> ShopScreen::Build()
     if (selectedTab == Tab::Points) {
         const CardSizes sizes = Sizes(Packs.size());
         for (const PackInfo& pack : Packs)
-            content->Add(Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price,
-                              pack.Popular, sizes));
+            content->Add(
+                Pack(Tr(pack.Sq, pack.En, pack.El), pack.Points, pack.Price, pack.Popular, sizes));
     } else {
         const std::vector<const state::Item*> items = state::Store::In(CategoryOf(selectedTab));
         const CardSizes sizes = Sizes(items.size());
@@ -278,16 +278,15 @@ std::unique_ptr<ui::Element> ShopScreen::Pack(std::string_view name, int pts,
     return body;
 }
 
-std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it,
-                                                  const CardSizes& sizes)
+std::unique_ptr<ui::Element> ShopScreen::ItemCard(const state::Item& it, const CardSizes& sizes)
 {
     const bool l = L();
     const bool owned = state::Store::Owns(it);
     const state::Item* equippedItem = state::Store::Equipped(it.Cat);
     const bool equipped = equippedItem && equippedItem->Id == it.Id;
 
-    ElementPtr body =
-        CardBody(sizes.ItemW, 16, equipped, 2, 10, sizes.ItemPad, l ? LandscapeItemMargin : PackMargin);
+    ElementPtr body = CardBody(sizes.ItemW, 16, equipped, 2, 10, sizes.ItemPad,
+                               l ? LandscapeItemMargin : PackMargin);
     body->SetName("item-" + it.Id);
 
     body->Add(Preview(it, sizes.Preview));

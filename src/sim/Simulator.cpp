@@ -22,8 +22,7 @@ std::uint64_t SplitMix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-template <class Cards>
-json Ids(const Cards& cards)
+template <class Cards> json Ids(const Cards& cards)
 {
     json ids = json::array();
     for (Card c : cards)
@@ -34,17 +33,23 @@ json Ids(const Cards& cards)
 const char* PhaseName(GamePhase phase)
 {
     switch (phase) {
-    case GamePhase::Playing: return "Playing";
-    case GamePhase::HandOver: return "HandOver";
-    case GamePhase::GameOver: return "GameOver";
+    case GamePhase::Playing:
+        return "Playing";
+    case GamePhase::HandOver:
+        return "HandOver";
+    case GamePhase::GameOver:
+        return "GameOver";
     }
     return "Playing";
 }
 
 // Emits the events of a match to a listener, building them only when there is one.
 class Events {
-public:
-    Events(const Listener& l, const TavrelGame& m, int index) : listener(l), match(m), matchNo(index) {}
+  public:
+    Events(const Listener& l, const TavrelGame& m, int index)
+        : listener(l), match(m), matchNo(index)
+    {
+    }
 
     void Match()
     {
@@ -59,8 +64,11 @@ public:
         json dealt = json::array();
         for (const auto& hand : match.Dealt)
             dealt.push_back(Ids(hand));
-        Emit({{"ev", "deal"}, {"match", matchNo}, {"hand", match.HandNo},
-              {"first", match.FirstDealt}, {"dealt", std::move(dealt)}});
+        Emit({{"ev", "deal"},
+              {"match", matchNo},
+              {"hand", match.HandNo},
+              {"first", match.FirstDealt},
+              {"dealt", std::move(dealt)}});
         if (match.HandNo == 0)
             return;
         const auto& ex = match.LastExchange;
@@ -107,7 +115,7 @@ public:
               {"msg", match.Message()}});
     }
 
-private:
+  private:
     void Emit(const json& event) { listener(event, match); }
 
     const Listener& listener;
@@ -149,11 +157,11 @@ Move ComputerMove(TavrelGame& match, game::Random& botRng)
 Summary Run(const Options& options, const Listener& listener)
 {
     Summary summary;
-    game::Random botRng = options.Seed ? game::Random(SplitMix(*options.Seed))
-                                       : game::Random::FromEntropy();
+    game::Random botRng =
+        options.Seed ? game::Random(SplitMix(*options.Seed)) : game::Random::FromEntropy();
     for (int index = 0; index < options.Matches; ++index) {
-        TavrelGame match = options.Seed ? TavrelGame(SplitMix(*options.Seed + 1 + index))
-                                        : TavrelGame();
+        TavrelGame match =
+            options.Seed ? TavrelGame(SplitMix(*options.Seed + 1 + index)) : TavrelGame();
         Events events(listener, match, index);
         events.Match();
         match.StartGame();

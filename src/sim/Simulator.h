@@ -31,7 +31,8 @@ struct Summary {
 
 // Receives every event of every match as its transcript object, with the match as it
 // stands right after the event. Events are only built when somebody listens.
-using Listener = std::function<void(const nlohmann::ordered_json& event, const game::TavrelGame& match)>;
+using Listener =
+    std::function<void(const nlohmann::ordered_json& event, const game::TavrelGame& match)>;
 
 // One line of a transcript file, without its line break: the event as compact JSON, with
 // any invalid UTF-8 replaced rather than thrown on.

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: tavrel-sim [--matches N] [--seed S] [--lang en|sq|el] [--transcript FILE|-] [--quiet]\n";
+constexpr const char* Usage = "usage: tavrel-sim [--matches N] [--seed S] [--lang en|sq|el] "
+                              "[--transcript FILE|-] [--quiet]\n";
 
 bool ParseNumber(std::string_view text, unsigned long long& out)
 {
@@ -109,7 +109,8 @@ int main(int argc, char** argv)
 
     auto start = std::chrono::steady_clock::now();
     sim::Summary summary = sim::Run(options, listener);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     if (transcript) {
         transcript->flush();

@@ -63,8 +63,14 @@ const Table* TableFor(Language l)
 
 } // namespace
 
-Language Current() { return current; }
-bool Albanian() { return current == Language::SQ; }
+Language Current()
+{
+    return current;
+}
+bool Albanian()
+{
+    return current == Language::SQ;
+}
 
 std::string_view Tr(std::string_view sq, std::string_view en)
 {
@@ -82,27 +88,36 @@ std::string_view Tr(std::string_view sq, std::string_view en)
 std::string_view Tr(std::string_view sq, std::string_view en, std::string_view el)
 {
     switch (current) {
-    case Language::SQ: return sq;
-    case Language::EL: return el;
-    default: return en;
+    case Language::SQ:
+        return sq;
+    case Language::EL:
+        return el;
+    default:
+        return en;
     }
 }
 
 std::string_view NativeName(Language l)
 {
     switch (l) {
-    case Language::SQ: return "Shqip";
-    case Language::EL: return "Ελληνικά";
-    default: return "English";
+    case Language::SQ:
+        return "Shqip";
+    case Language::EL:
+        return "Ελληνικά";
+    default:
+        return "English";
     }
 }
 
 std::string_view Code(Language l)
 {
     switch (l) {
-    case Language::SQ: return "SQ";
-    case Language::EL: return "EL";
-    default: return "EN";
+    case Language::SQ:
+        return "SQ";
+    case Language::EL:
+        return "EL";
+    default:
+        return "EN";
     }
 }
 

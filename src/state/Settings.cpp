@@ -9,7 +9,10 @@
 namespace state::Settings {
 
 namespace {
-base::Prefs& P() { return base::Preferences(); }
+base::Prefs& P()
+{
+    return base::Preferences();
+}
 
 bool IsWhiteSpace(char32_t c)
 {
@@ -19,8 +22,14 @@ bool IsWhiteSpace(char32_t c)
 }
 } // namespace
 
-bool Sound() { return P().GetInt("snd", 1) == 1; }
-void SetSound(bool on) { P().SetInt("snd", on ? 1 : 0); }
+bool Sound()
+{
+    return P().GetInt("snd", 1) == 1;
+}
+void SetSound(bool on)
+{
+    P().SetInt("snd", on ? 1 : 0);
+}
 
 // Any other number, from a file the game did not write, is a bad value: the default.
 state::Speed Speed()
@@ -28,14 +37,20 @@ state::Speed Speed()
     const int speed = P().GetInt("spd", 1);
     return speed >= 0 && speed <= 2 ? static_cast<state::Speed>(speed) : state::Speed::Normal;
 }
-void SetSpeed(state::Speed speed) { P().SetInt("spd", static_cast<int>(speed)); }
+void SetSpeed(state::Speed speed)
+{
+    P().SetInt("spd", static_cast<int>(speed));
+}
 
 int BotDelayMs()
 {
     switch (Speed()) {
-    case state::Speed::Slow: return 1400;
-    case state::Speed::Fast: return 450;
-    default: return 900;
+    case state::Speed::Slow:
+        return 1400;
+    case state::Speed::Fast:
+        return 450;
+    default:
+        return 900;
     }
 }
 
@@ -51,8 +66,14 @@ std::string CleanName(std::string_view text)
     return base::EncodeUtf8(std::u32string_view(letters).substr(begin, end - begin));
 }
 
-std::string PlayerName() { return CleanName(P().GetString("pname", "")); }
-void SetPlayerName(std::string_view name) { P().SetString("pname", name); }
+std::string PlayerName()
+{
+    return CleanName(P().GetString("pname", ""));
+}
+void SetPlayerName(std::string_view name)
+{
+    P().SetString("pname", name);
+}
 
 std::string DisplayName()
 {
@@ -63,10 +84,22 @@ std::string DisplayName()
 }
 
 // A count below 0 can only come from a file the game did not write: it counts as none.
-int Wins() { return std::max(0, P().GetInt("wins", 0)); }
-void SetWins(int wins) { P().SetInt("wins", wins); }
+int Wins()
+{
+    return std::max(0, P().GetInt("wins", 0));
+}
+void SetWins(int wins)
+{
+    P().SetInt("wins", wins);
+}
 
-int Points() { return std::max(0, P().GetInt("points", 2450)); }
-void SetPoints(int points) { P().SetInt("points", points); }
+int Points()
+{
+    return std::max(0, P().GetInt("points", 2450));
+}
+void SetPoints(int points)
+{
+    P().SetInt("points", points);
+}
 
 } // namespace state::Settings

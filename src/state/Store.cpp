@@ -6,7 +6,10 @@
 
 namespace state {
 
-std::string_view Item::Name() const { return Lang::Tr(Sq, En, El); }
+std::string_view Item::Name() const
+{
+    return Lang::Tr(Sq, En, El);
+}
 
 std::string_view CategoryName(Category cat)
 {
@@ -34,12 +37,12 @@ std::vector<Item> MakeCatalogue()
                       const char* el, Color a, Color b) {
         all.push_back(Item{id, cat, sq, en, el, price, a, b});
     };
-    add(Category::Cards, "back_classic", 0, "Klasike", "Classic", "Κλασικό", Color::Bytes(140, 47, 42),
-        Color::Bytes(110, 33, 29));
-    add(Category::Cards, "back_flower", 800, "«Flori»", "Flower", "Λουλούδι", Color::Bytes(92, 62, 30),
-        Color::Bytes(52, 34, 14));
-    add(Category::Cards, "back_night", 900, "Nata", "Midnight", "Μεσάνυχτα", Color::Bytes(30, 52, 120),
-        Color::Bytes(18, 32, 84));
+    add(Category::Cards, "back_classic", 0, "Klasike", "Classic", "Κλασικό",
+        Color::Bytes(140, 47, 42), Color::Bytes(110, 33, 29));
+    add(Category::Cards, "back_flower", 800, "«Flori»", "Flower", "Λουλούδι",
+        Color::Bytes(92, 62, 30), Color::Bytes(52, 34, 14));
+    add(Category::Cards, "back_night", 900, "Nata", "Midnight", "Μεσάνυχτα",
+        Color::Bytes(30, 52, 120), Color::Bytes(18, 32, 84));
     add(Category::Cards, "back_emerald", 900, "Smerald", "Emerald", "Σμαράγδι",
         Color::Bytes(24, 112, 82), Color::Bytes(12, 70, 50));
     add(Category::Cards, "back_black", 1500, "E zezë & ar", "Black & gold", "Μαύρο & χρυσό",
@@ -60,15 +63,21 @@ std::vector<Item> MakeCatalogue()
         Color::Bytes(246, 239, 223));
     add(Category::Avatars, "av_blue", 600, "Bora", "Snow", "Χιόνι", Color::Bytes(61, 107, 140),
         Color::Bytes(246, 239, 223));
-    add(Category::Avatars, "av_purple", 700, "Mbreti", "Royal", "Βασιλικό", Color::Bytes(110, 80, 140),
-        Color::Bytes(242, 210, 140));
+    add(Category::Avatars, "av_purple", 700, "Mbreti", "Royal", "Βασιλικό",
+        Color::Bytes(110, 80, 140), Color::Bytes(242, 210, 140));
     add(Category::Avatars, "av_teal", 700, "Deti", "Ocean", "Ωκεανός", Color::Bytes(24, 130, 130),
         Color::Bytes(246, 239, 223));
     return all;
 }
 
-std::string OwnKey(const Item& item) { return "own_" + item.Id; }
-std::string EquipKey(Category cat) { return "eq_" + std::string(CategoryName(cat)); }
+std::string OwnKey(const Item& item)
+{
+    return "own_" + item.Id;
+}
+std::string EquipKey(Category cat)
+{
+    return "eq_" + std::string(CategoryName(cat));
+}
 
 } // namespace
 
@@ -130,8 +139,14 @@ std::optional<std::string> TryBuy(const Item& item)
     return std::nullopt;
 }
 
-base::Color TableFelt() { return Equipped(Category::Tables)->A; }
-base::Color TableDark() { return Equipped(Category::Tables)->B; }
+base::Color TableFelt()
+{
+    return Equipped(Category::Tables)->A;
+}
+base::Color TableDark()
+{
+    return Equipped(Category::Tables)->B;
+}
 
 } // namespace Store
 } // namespace state

@@ -45,13 +45,16 @@ gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> fa
     // Only the edge slab casts a shadow: the quads lie on it, and their cut corners would
     // only blur its outline.
     gfx::MaterialPtr front = face ? FaceMat(*face) : BackMat();
-    gfx::NodeRef top = Prim(gfx::Mesh::Quad, body, front, {0, 0.0135f, 0}, {CardWidth, CardLength, 1});
+    gfx::NodeRef top =
+        Prim(gfx::Mesh::Quad, body, front, {0, 0.0135f, 0}, {CardWidth, CardLength, 1});
     scene.At(top).Rotation = gfx::Euler(90, 0, 0); // faces up, the picture's top toward +z
     scene.At(top).CastShadows = false;
-    gfx::NodeRef bottom = Prim(gfx::Mesh::Quad, body, BackMat(), {0, -0.0135f, 0}, {CardWidth, CardLength, 1});
+    gfx::NodeRef bottom =
+        Prim(gfx::Mesh::Quad, body, BackMat(), {0, -0.0135f, 0}, {CardWidth, CardLength, 1});
     scene.At(bottom).Rotation = gfx::Euler(-90, 0, 0); // faces down
     scene.At(bottom).CastShadows = false;
-    Prim(gfx::Mesh::Cube, body, edgeMat, {0, 0, 0}, {0.95f * CardWidth, CardThickness, 0.96f * CardLength});
+    Prim(gfx::Mesh::Cube, body, edgeMat, {0, 0, 0},
+         {0.95f * CardWidth, CardThickness, 0.96f * CardLength});
     return card;
 }
 
@@ -271,7 +274,8 @@ void Table3D::MoveFlights(double now)
         // The arc follows the linear time, so its top is at mid-flight.
         glm::vec3 position = flight->From + (flight->To - flight->From) * e;
         position.y += std::sin(glm::pi<float>() * t) * flight->Arc;
-        scene.SetWorldPose(flight->Object, position, glm::slerp(flight->FromRotation, flight->ToRotation, e));
+        scene.SetWorldPose(flight->Object, position,
+                           glm::slerp(flight->FromRotation, flight->ToRotation, e));
         if (t >= 1) {
             land(flight);
             tws.erase(tws.begin() + static_cast<std::ptrdiff_t>(i));

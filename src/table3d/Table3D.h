@@ -90,8 +90,7 @@ class Table3D {
     // last may fly in, and only when `animate`.
     void Sync(const Pile& pile, bool animate) { SyncEntries(pile, animate); }
     // The same for any unbroken run of entries, such as the match's own pile.
-    template <std::ranges::contiguous_range Entries>
-    void Sync(const Entries& pile, bool animate)
+    template <std::ranges::contiguous_range Entries> void Sync(const Entries& pile, bool animate)
     {
         SyncEntries(PileView(pile), animate);
     }

@@ -115,9 +115,9 @@ bool Panel::Navigate(NavKey key)
     auto at = std::find(order.begin(), order.end(), keyFocus);
     if (at == order.end()) {
         // No focus yet, or it went under something: the first key shows where it is.
-        const std::size_t index =
-            keyFocus || lostFocus ? std::min(keyFocusIndex, order.size() - 1)
-                                  : (key == NavKey::Previous ? order.size() - 1 : 0);
+        const std::size_t index = keyFocus || lostFocus
+                                      ? std::min(keyFocusIndex, order.size() - 1)
+                                      : (key == NavKey::Previous ? order.size() - 1 : 0);
         SetKeyFocus(order[index], index);
         return true;
     }

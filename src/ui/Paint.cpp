@@ -50,10 +50,10 @@ void AddFocusRing(DrawList& list, const Element& e, float scale)
         BoxCommand ring;
         ring.Size = (glm::vec2(r.W, r.H) + 2 * out) * scale;
         ring.Transform = toScreen * Translation(glm::vec2(-out * scale));
-        ring.Radii = FitRadii(ScaledBy({c.TopLeft + out, c.TopRight + out, c.BottomRight + out,
-                                        c.BottomLeft + out},
-                                       scale),
-                              ring.Size.x, ring.Size.y);
+        ring.Radii = FitRadii(
+            ScaledBy({c.TopLeft + out, c.TopRight + out, c.BottomRight + out, c.BottomLeft + out},
+                     scale),
+            ring.Size.x, ring.Size.y);
         ring.Border = Sides::All(width * scale);
         ring.BorderColors = SideColors::All(color);
         list.Commands.push_back(ring);

@@ -15,7 +15,7 @@ using testing_support::FakeScreens;
 namespace {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     FakeScreens screens;
 };
 
@@ -28,9 +28,9 @@ TEST_F(AppTest, ScaleAndFrameForEveryScreenShape)
         float match, scale, frameWidth, frameX; // frame in units
     };
     const Row rows[] = {
-        {1080, 2400, 0, 1080 / 390.0f, 390, 0},                          // narrow phone
+        {1080, 2400, 0, 1080 / 390.0f, 390, 0},                                  // narrow phone
         {1600, 2000, 1, 2000 / 844.0f, 390, (1600 / (2000 / 844.0f) - 390) / 2}, // tablet
-        {2000, 1600, 1, 1600 / 390.0f, 2000 / (1600 / 390.0f), 0},       // tablet turned
+        {2000, 1600, 1, 1600 / 390.0f, 2000 / (1600 / 390.0f), 0},               // tablet turned
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));

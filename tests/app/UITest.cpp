@@ -139,7 +139,8 @@ TEST(UIKit, DigitGroupingFollowsTheLanguage)
 {
     testing_support::TempPrefs prefs;
     const std::pair<state::Language, const char*> rows[] = {
-        {state::Language::EN, "1,234,567"}, {state::Language::SQ, "1\u00A0234\u00A0567"},
+        {state::Language::EN, "1,234,567"},
+        {state::Language::SQ, "1\u00A0234\u00A0567"},
         {state::Language::EL, "1.234.567"}};
     for (auto [lang, text] : rows) {
         state::Lang::Set(lang);
@@ -154,8 +155,8 @@ TEST(UIKit, DigitGroupingFollowsTheLanguage)
 TEST(UIKit, InitialIsTheFirstCharacterInUpperCase)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"", ""}, {"besa", "B"}, {"ëndrra", "Ë"}, {"çimi", "Ç"}, {"εσύ", "Ε"},
-        {"άννα", "Ά"}, {"7even", "7"}, {"😀x", "😀"}};
+        {"", ""},     {"besa", "B"}, {"ëndrra", "Ë"}, {"çimi", "Ç"},
+        {"εσύ", "Ε"}, {"άννα", "Ά"}, {"7even", "7"},  {"😀x", "😀"}};
     for (auto [name, initial] : rows)
         EXPECT_EQ(UI::Initial(name), initial) << name;
 }

@@ -1,7 +1,7 @@
 #include "art/Brand.h"
 
-#include "art/Package.h"
 #include "TempFolder.h"
+#include "art/Package.h"
 
 #include <stb_image_write.h>
 
@@ -43,7 +43,7 @@ Bytes EncodePng(int w, int h, const Bytes& rgba)
 
 // Sets or clears TAVREL_DATA_DIR for the life of the object.
 class DataDir {
-public:
+  public:
     explicit DataDir(const char* value)
     {
         if (const char* old = std::getenv("TAVREL_DATA_DIR"))
@@ -61,7 +61,7 @@ public:
             ::unsetenv("TAVREL_DATA_DIR");
     }
 
-private:
+  private:
     std::optional<std::string> saved;
 };
 
@@ -102,14 +102,14 @@ TEST(BrandEmblem, GoldRingsAndDiamondsOnTransparent)
         int x, y;
         bool opaque;
     };
-    for (const Spot& s : {Spot{0, 0, false}, Spot{255, 255, false},
-                          Spot{128, 128, true},  // centre diamond
-                          Spot{247, 128, true},  // outer ring, e = 119.5
-                          Spot{233, 128, true},  // inner ring, e = 105.5
-                          Spot{240, 128, false}, // between the rings
-                          Spot{128, 179, true},  // diamond outline, f = 0.967
-                          Spot{128, 170, false}, // between outline and centre diamond
-                          Spot{128, 152, false}}) {
+    for (const Spot& s :
+         {Spot{0, 0, false}, Spot{255, 255, false}, Spot{128, 128, true}, // centre diamond
+          Spot{247, 128, true},                                           // outer ring, e = 119.5
+          Spot{233, 128, true},                                           // inner ring, e = 105.5
+          Spot{240, 128, false},                                          // between the rings
+          Spot{128, 179, true},  // diamond outline, f = 0.967
+          Spot{128, 170, false}, // between outline and centre diamond
+          Spot{128, 152, false}}) {
         EXPECT_EQ(PixelAt(*emblem, s.x, s.y), (Rgba{242, 210, 140, s.opaque ? 255 : 0}))
             << s.x << ", " << s.y;
     }
@@ -123,8 +123,8 @@ TEST(BrandEmblem, GoldRingsAndDiamondsOnTransparent)
 
 TEST(BrandDecode, ReadsAnImageTopRowFirst)
 {
-    const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128, //
-                        0, 0, 255, 255, 0, 0, 0, 0};
+    const Bytes rgba = {255, 0, 0,   255, 0, 255, 0, 128, //
+                        0,   0, 255, 255, 0, 0,   0, 0};
     Brand::ImagePtr image = Brand::Decode(EncodePng(2, 2, rgba));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 2);
@@ -166,14 +166,15 @@ TEST(BrandDecode, RefusesBadAndOversizedFilesWithoutDecodingThem)
 
 // stb_image_write's compressor, which the system's library exports.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
-                                            int quality);
+                                             int quality);
 
 TEST(BrandDecode, RefusesWhatTheFuzzerFoundWithoutAFaultOrAVastAllocation)
 {
     auto hex = [](std::string_view h) {
         Bytes bytes;
         for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-            bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
+            bytes.push_back(
+                static_cast<std::uint8_t>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
         return bytes;
     };
     struct Case {

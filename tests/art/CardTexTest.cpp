@@ -60,12 +60,18 @@ TEST(CardTexPaint, CornersOutsideTheRoundingAreTransparentOnFacesAndBacks)
         ASSERT_EQ(px.W, 192);
         ASSERT_EQ(px.H, 288);
         // (4, 4) lies just beyond radius 16 of the corner centre (16, 16), (5, 5) just within.
-        for (auto [x, y] : {std::pair{0, 0}, {4, 4}, {187, 4}, {4, 283}, {187, 283}, {191, 287},
-                            {0, 10}, {10, 0}}) {
+        for (auto [x, y] : {std::pair{0, 0},
+                            {4, 4},
+                            {187, 4},
+                            {4, 283},
+                            {187, 283},
+                            {191, 287},
+                            {0, 10},
+                            {10, 0}}) {
             EXPECT_EQ(px.At(x, y).A, 0) << x << ", " << y;
         }
-        for (auto [x, y] : {std::pair{5, 5}, {186, 5}, {5, 282}, {186, 282}, {0, 16}, {16, 0},
-                            {96, 144}}) {
+        for (auto [x, y] :
+             {std::pair{5, 5}, {186, 5}, {5, 282}, {186, 282}, {0, 16}, {16, 0}, {96, 144}}) {
             EXPECT_EQ(px.At(x, y).A, 255) << x << ", " << y;
         }
     }
@@ -79,8 +85,8 @@ TEST(CardTexPaint, CornerPipsSitUnderTheirLabels)
         int id;
         double top, bottom;
     };
-    for (const Case& c : {Case{29, 36, 155}, Case{30, 36, 155}, Case{0, 24, 167},
-                          Case{35, 24, 167}, Case{52, 24, 167}, Case{53, 24, 167}}) {
+    for (const Case& c : {Case{29, 36, 155}, Case{30, 36, 155}, Case{0, 24, 167}, Case{35, 24, 167},
+                          Case{52, 24, 167}, Case{53, 24, 167}}) {
         SCOPED_TRACE(Card::Of(c.id).ToString());
         Pixels px = CardTex::PaintFace(Card::Of(c.id));
         // Searched left and right of the court cards' centre symbols.
@@ -95,9 +101,9 @@ TEST(CardTexPaint, FacesUseTheInkOfTheirSuit)
         int id;
         Color32 ink;
     };
-    for (const Case& c : {Case{0, CardTex::BlackInk}, Case{1, CardTex::RedInk},
-                          Case{2, CardTex::RedInk}, Case{3, CardTex::BlackInk},
-                          Case{52, CardTex::JokerGrey}, Case{53, CardTex::Gold}}) {
+    for (const Case& c :
+         {Case{0, CardTex::BlackInk}, Case{1, CardTex::RedInk}, Case{2, CardTex::RedInk},
+          Case{3, CardTex::BlackInk}, Case{52, CardTex::JokerGrey}, Case{53, CardTex::Gold}}) {
         SCOPED_TRACE(Card::Of(c.id).ToString());
         Pixels px = CardTex::PaintFace(Card::Of(c.id));
         // The first cell of the corner label, the middle of the centre picture and the
@@ -184,14 +190,14 @@ TEST(CardTexPaint, BackHasFrameLineLatticeAndEmblem)
             int x, y;
             Color32 want;
         };
-        for (const Spot& s : {Spot{3, 144, CardTex::Gold},      // border
-                              Spot{10, 144, frame.To32()},      // frame
-                              Spot{20, 144, CardTex::Gold},     // line
-                              Spot{28, 28, b},                  // lattice, odd cell
-                              Spot{28, 35, c.light},            // lattice, even cell
-                              Spot{96, 144, CardTex::Gold},     // emblem: smallest diamond
-                              Spot{96, 124, b},                 // middle diamond
-                              Spot{96, 104, CardTex::Gold}}) {  // largest diamond
+        for (const Spot& s : {Spot{3, 144, CardTex::Gold},     // border
+                              Spot{10, 144, frame.To32()},     // frame
+                              Spot{20, 144, CardTex::Gold},    // line
+                              Spot{28, 28, b},                 // lattice, odd cell
+                              Spot{28, 35, c.light},           // lattice, even cell
+                              Spot{96, 144, CardTex::Gold},    // emblem: smallest diamond
+                              Spot{96, 124, b},                // middle diamond
+                              Spot{96, 104, CardTex::Gold}}) { // largest diamond
             EXPECT_EQ(Show(px.At(s.x, s.y)), Show(s.want)) << s.x << ", " << s.y;
         }
     }
@@ -199,9 +205,9 @@ TEST(CardTexPaint, BackHasFrameLineLatticeAndEmblem)
 
 // Makes textures that keep their pixels and can be destroyed, and counts what it made.
 class FakeMaker {
-public:
+  public:
     class Tex final : public art::Texture {
-    public:
+      public:
         Tex(const Pixels& px, art::Sampling how) : Texture(px.W, px.H), Image(px), How(how) {}
         bool Alive() const override { return alive; }
         Pixels Image;
@@ -223,7 +229,7 @@ public:
 };
 
 class CardTexCache : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CardTex::Forget(); }
     void TearDown() override { CardTex::Forget(); }
 

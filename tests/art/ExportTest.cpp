@@ -38,7 +38,10 @@ Png ReadPng(const fs::path& file)
     return png;
 }
 
-Rgba Of(base::Color32 c) { return {c.R, c.G, c.B, c.A}; }
+Rgba Of(base::Color32 c)
+{
+    return {c.R, c.G, c.B, c.A};
+}
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -98,10 +101,10 @@ TEST(ExportArt, SoundsAreFloatWavesOfExactlyTheSamples)
         EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
         EXPECT_EQ(U32(wav, 4), wav.size() - 8);
         EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-        EXPECT_EQ(U32(wav, 20) & 0xFFFF, 3u);      // IEEE float
-        EXPECT_EQ(U32(wav, 20) >> 16, 1u);         // mono
-        EXPECT_EQ(U32(wav, 24), 44100u);           // samples per second
-        EXPECT_EQ(U32(wav, 32) >> 16, 32u);        // bits per sample
+        EXPECT_EQ(U32(wav, 20) & 0xFFFF, 3u); // IEEE float
+        EXPECT_EQ(U32(wav, 20) >> 16, 1u);    // mono
+        EXPECT_EQ(U32(wav, 24), 44100u);      // samples per second
+        EXPECT_EQ(U32(wav, 32) >> 16, 32u);   // bits per sample
         EXPECT_EQ(std::string(wav.begin() + 50, wav.begin() + 54), "data");
         EXPECT_EQ(U32(wav, 54), data);
         EXPECT_EQ(std::memcmp(&wav[58], clip.Samples.data(), data), 0);

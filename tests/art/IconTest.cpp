@@ -72,8 +72,8 @@ TEST(Icon, ExportWritesEverySizeAsTheThemeLaysItOut)
     std::size_t previousBytes = 0;
     for (int side : art::IconSizes) {
         SCOPED_TRACE(side);
-        const fs::path file = dir / (std::to_string(side) + "x" + std::to_string(side)) / "apps" /
-                              "tavrel.png";
+        const fs::path file =
+            dir / (std::to_string(side) + "x" + std::to_string(side)) / "apps" / "tavrel.png";
         int w = 0, h = 0, channels = 0;
         std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load(file.c_str(), &w, &h, &channels, 4),
                                                      stbi_image_free);

@@ -86,13 +86,12 @@ TEST(SfxSynth, SamplesAreTheSinglePrecisionOnes)
         std::size_t i;
         float value;
     };
-    for (const Pin& pin : {Pin{Snd::Tap, 1, 0x1.78a656p-4f}, Pin{Snd::Tap, 2204, -0x1.2cd838p-8f},
-                           Pin{Snd::Pass, 3527, 0x1.377e6ap-4f}, Pin{Snd::Pass, 3528, 0},
-                           Pin{Snd::Pass, 7055, -0x1.d4c0aap-4f},
-                           Pin{Snd::Win, 26459, -0x1.f6d836p-4f},
-                           Pin{Snd::Lose, 22049, -0x1.0fa394p-3f},
-                           Pin{Snd::Card, 0, 0x1.d4e20ap-3f}, Pin{Snd::Card, 1, 0x1.9f09bep-2f},
-                           Pin{Snd::Error, 3000, -0x1.13742ep-5f}}) {
+    for (const Pin& pin :
+         {Pin{Snd::Tap, 1, 0x1.78a656p-4f}, Pin{Snd::Tap, 2204, -0x1.2cd838p-8f},
+          Pin{Snd::Pass, 3527, 0x1.377e6ap-4f}, Pin{Snd::Pass, 3528, 0},
+          Pin{Snd::Pass, 7055, -0x1.d4c0aap-4f}, Pin{Snd::Win, 26459, -0x1.f6d836p-4f},
+          Pin{Snd::Lose, 22049, -0x1.0fa394p-3f}, Pin{Snd::Card, 0, 0x1.d4e20ap-3f},
+          Pin{Snd::Card, 1, 0x1.9f09bep-2f}, Pin{Snd::Error, 3000, -0x1.13742ep-5f}}) {
         const Clip& clip = Sfx::ClipOf(pin.snd);
         EXPECT_FLOAT_EQ(clip.Samples.at(pin.i), pin.value) << clip.Name << "[" << pin.i << "]";
     }
@@ -127,7 +126,7 @@ TEST(SfxSynth, PeaksStayWithinHalfAndNoisyClipsAreNotPureTones)
 
 // Records every clip and every play with its volume.
 class RecordingOutput final : public base::SoundOutput {
-public:
+  public:
     base::ClipId AddClip(std::vector<float> samples) override
     {
         clips.push_back(std::move(samples));
@@ -140,7 +139,7 @@ public:
 };
 
 class SfxPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Sfx::Close(); }
     void TearDown() override { Sfx::Close(); }
 

@@ -245,11 +245,12 @@ TEST(ToolOutputs, AFullDiskIsAFailureThatLeavesNoFile)
     const Launch withSmallFiles{std::string(), rlim_t{4096}};
     const std::vector<Row> rows = {
         {{"--help"}, intoFullDevice, "cannot write to standard output: No space left on device"},
-        {{"--version"}, intoFullDevice,
-         "cannot write to standard output: No space left on device"},
-        {{"--screenshot", shot, "--prefs", prefs}, withSmallFiles,
+        {{"--version"}, intoFullDevice, "cannot write to standard output: No space left on device"},
+        {{"--screenshot", shot, "--prefs", prefs},
+         withSmallFiles,
          "cannot write " + shot + ": File too large"},
-        {{"--export-art", art}, withSmallFiles,
+        {{"--export-art", art},
+         withSmallFiles,
          "cannot write " + art + "/cards/face-00.png: File too large"},
     };
     for (const Row& row : rows) {

@@ -47,15 +47,16 @@ std::optional<std::string> InstalledFace(const char* family, const char* style)
 class OnlyTheseFonts {
   public:
     explicit OnlyTheseFonts(const std::vector<std::string>& files)
-        : root(fs::temp_directory_path() / ("tavrel-fonts-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(serial++)))
+        : root(fs::temp_directory_path() /
+               ("tavrel-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
     {
         fs::remove_all(root);
         fs::create_directories(root / "fonts");
         for (const std::string& file : files)
             fs::create_symlink(file, root / "fonts" / fs::path(file).filename());
         std::ofstream(root / "fonts.conf")
-            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+               "\"urn:fontconfig:fonts.dtd\">\n"
             << "<fontconfig><dir>" << (root / "fonts").string() << "</dir><cachedir>"
             << (root / "cache").string() << "</cachedir></fontconfig>\n";
         if (const char* was = std::getenv("FONTCONFIG_FILE"))
@@ -97,16 +98,16 @@ std::optional<Faces> TestFaces()
     return Faces{*regular, *bold, *italic, *mono};
 }
 
-#define REQUIRE_TEST_FACES(faces)                                                               \
-    auto faces = TestFaces();                                                                   \
-    if (!faces)                                                                                 \
+#define REQUIRE_TEST_FACES(faces)                                                                  \
+    auto faces = TestFaces();                                                                      \
+    if (!faces)                                                                                    \
         GTEST_SKIP() << "needs fonts-liberation2 and fonts-dejavu-core (scripts/setup-deps)";
 
 TEST(FontFallback, WithoutDejaVuDrawsEveryCharacterFromTheNearestSansWithOneWarning)
 {
     REQUIRE_TEST_FACES(faces);
-    OnlyTheseFonts only(
-        {faces->LiberationItalic, faces->DejaVuMono, faces->LiberationBold, faces->LiberationRegular});
+    OnlyTheseFonts only({faces->LiberationItalic, faces->DejaVuMono, faces->LiberationBold,
+                         faces->LiberationRegular});
     testing::internal::CaptureStderr();
     const font::FreeTypeFont font;
     const std::string warning = testing::internal::GetCapturedStderr();
@@ -135,8 +136,8 @@ TEST(FontFallback, WithoutDejaVuDrawsEveryCharacterFromTheNearestSansWithOneWarn
             EXPECT_GT(font.Advance(face, cp, 24), 0) << std::hex << unsigned(cp);
         }
     // The star comes from the second face, scaled to the same size as the letters.
-    EXPECT_NEAR(font.Advance(FontFace::Regular, U'★', 28), 2 * font.Advance(FontFace::Regular, U'★', 14),
-                1e-4);
+    EXPECT_NEAR(font.Advance(FontFace::Regular, U'★', 28),
+                2 * font.Advance(FontFace::Regular, U'★', 14), 1e-4);
     EXPECT_LT(font.Advance(FontFace::Regular, U'★', 20), 20.0f);
     EXPECT_EQ(font.Kerning(FontFace::Regular, U'A', U'★', 20), 0);
 }
@@ -246,7 +247,8 @@ TEST(FontFallback, ChecksEveryCharacterTheGameTextsUse)
     const std::u32string_view drawn = font::DrawnCharacters();
     std::size_t files = 0;
     for (const char* folder : {"state", "game", "app", "screens"})
-        for (const auto& entry : fs::recursive_directory_iterator(fs::path(TAVREL_SOURCE_DIR) / "src" / folder)) {
+        for (const auto& entry :
+             fs::recursive_directory_iterator(fs::path(TAVREL_SOURCE_DIR) / "src" / folder)) {
             if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
                 continue;
             ++files;

@@ -21,9 +21,9 @@ TEST(Card, PropertiesAcrossTheDeck)
         bool red;
     };
     const Row rows[] = {
-        {0, 3, 0, "3♠", false},  {17, 7, 1, "7♥", true},   {28, 10, 0, "10♠", false},
-        {31, 10, 3, "10♣", false}, {32, 11, 0, "J♠", false}, {38, 12, 2, "Q♦", true},
-        {43, 13, 3, "K♣", false}, {44, 14, 0, "A♠", false}, {49, 15, 1, "2♥", true},
+        {0, 3, 0, "3♠", false},     {17, 7, 1, "7♥", true},    {28, 10, 0, "10♠", false},
+        {31, 10, 3, "10♣", false},  {32, 11, 0, "J♠", false},  {38, 12, 2, "Q♦", true},
+        {43, 13, 3, "K♣", false},   {44, 14, 0, "A♠", false},  {49, 15, 1, "2♥", true},
         {52, 16, -1, "JK★", false}, {53, 17, -1, "JK★", true},
     };
     for (const Row& row : rows) {
@@ -113,8 +113,8 @@ TEST(Random, BelowStaysInRange)
 TEST(Hand, ReadsAsTheSortedListOfItsCards)
 {
     // Written in any order, with a card twice and an id outside the deck.
-    game::Hand hand = std::vector<Card>{Card::Of(40), Card::JokerColor, Card::Of(3), Card::Of(40),
-                                        Card::Of(60), Card::Of(0)};
+    game::Hand hand = std::vector<Card>{Card::Of(40), Card::JokerColor, Card::Of(3),
+                                        Card::Of(40), Card::Of(60),     Card::Of(0)};
     const std::vector<Card> sorted = {Card::Of(0), Card::Of(3), Card::Of(40), Card::JokerColor};
     EXPECT_EQ(hand.ToVector(), sorted);
     EXPECT_EQ(hand, sorted);

@@ -19,7 +19,8 @@ inline game::Card CardFor(const std::string& text)
         return game::Card::JokerColor;
     const std::string rank = text.substr(0, text.size() - 1);
     const char suit = text.back();
-    static const std::string ranks[] = {"3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2"};
+    static const std::string ranks[] = {"3",  "4", "5", "6", "7", "8", "9",
+                                        "10", "J", "Q", "K", "A", "2"};
     static const std::string suits = "SHDC";
     for (int r = 0; r < 13; ++r)
         if (ranks[r] == rank && suits.find(suit) != std::string::npos)
@@ -37,8 +38,7 @@ inline std::vector<game::Card> CardsFor(const std::string& text)
 }
 
 // Any list of cards: a hand, or a play's cards.
-template <class Cards>
-std::string Names(const Cards& cards)
+template <class Cards> std::string Names(const Cards& cards)
 {
     std::string out;
     for (game::Card c : cards)

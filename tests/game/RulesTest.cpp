@@ -212,9 +212,21 @@ TEST(Generate, TheWalkOfBeatingPlaysIsTheWholeWalkFiltered)
     // Every kind of table, low and high, on random hands of every size: the shorter walk
     // must list exactly the beating plays, in the same order, or the computer's draws
     // would fall on other plays.
-    const char* tables[] = {"3S", "KD", "2C", "JB", "JC", "4S 4H", "2S 2D", "9S 9H 9D",
-                            "5S 5H 5D 5C", "2S 2H 2D 2C", "AS 2H 3D 4C 5S", "6S 7H 8D 9C 10S",
-                            "10S JH QD KC AS", "3S 4H 5D 6C 7S 8H", "AS 2H 3D 4C 5S 6H 7D 8C 9S 10H JD QC KS"};
+    const char* tables[] = {"3S",
+                            "KD",
+                            "2C",
+                            "JB",
+                            "JC",
+                            "4S 4H",
+                            "2S 2D",
+                            "9S 9H 9D",
+                            "5S 5H 5D 5C",
+                            "2S 2H 2D 2C",
+                            "AS 2H 3D 4C 5S",
+                            "6S 7H 8D 9C 10S",
+                            "10S JH QD KC AS",
+                            "3S 4H 5D 6C 7S 8H",
+                            "AS 2H 3D 4C 5S 6H 7D 8C 9S 10H JD QC KS"};
     game::Random rng(11);
     for (int round = 0; round < 400; ++round) {
         const std::vector<Card> deck = Card::NewDeck(rng);
@@ -232,7 +244,8 @@ TEST(Generate, TheWalkOfBeatingPlaysIsTheWholeWalkFiltered)
                 if (CanBeat(table, p.Type, p.Size(), p.Rank))
                     expected += line(p);
             });
-            game::Rules::ForEachPlayBeating(hand, table, [&](const game::PlayRef& p) { walked += line(p); });
+            game::Rules::ForEachPlayBeating(hand, table,
+                                            [&](const game::PlayRef& p) { walked += line(p); });
             ASSERT_EQ(walked, expected) << (table ? Names(table->Cards) : "empty table");
         }
     }

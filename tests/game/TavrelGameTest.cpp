@@ -43,7 +43,7 @@ std::string Snapshot(const TavrelGame& g)
 }
 
 class TavrelGameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { state::Lang::Set(state::Language::EN); }
 };
 
@@ -85,14 +85,10 @@ TEST_F(TavrelGameTest, RefusalsInOrderChangeNothing)
         const char* refusal;
     };
     const Row rows[] = {
-        {0, "3S", "It is not your turn."},
-        {-1, "4S", "It is not your turn."},
-        {4, "4S", "It is not your turn."},
-        {1, "", "Select cards first."},
-        {1, "3S", "Invalid card."},
-        {1, "8H 8H", "Invalid card."},
-        {1, "4S 8H", "Invalid combination."},
-        {1, "5S", "Your play must beat the table."},
+        {0, "3S", "It is not your turn."},    {-1, "4S", "It is not your turn."},
+        {4, "4S", "It is not your turn."},    {1, "", "Select cards first."},
+        {1, "3S", "Invalid card."},           {1, "8H 8H", "Invalid card."},
+        {1, "4S 8H", "Invalid combination."}, {1, "5S", "Your play must beat the table."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.seat) + " " + row.cards);
@@ -218,7 +214,8 @@ TEST_F(TavrelGameTest, ThePileKeepsTheFourteenLatestPlaysAndNeverReusesAnEntryHe
         ASSERT_EQ(g.Play(0, {g.Hands[0].front()}), std::nullopt) << i;
         const std::shared_ptr<const game::Played>& newest = g.Pile.back();
         for (const auto& kept : held)
-            ASSERT_NE(newest.get(), kept.get()) << "play " << i << " came back as an entry still held";
+            ASSERT_NE(newest.get(), kept.get())
+                << "play " << i << " came back as an entry still held";
         if (i % 3 == 0)
             held.push_back(newest);
         plays.push_back(newest.get());
@@ -227,8 +224,11 @@ TEST_F(TavrelGameTest, ThePileKeepsTheFourteenLatestPlaysAndNeverReusesAnEntryHe
         ASSERT_EQ(g.Pile.size(), static_cast<std::size_t>(n)) << i;
         for (int k = 0; k < n; ++k) {
             const int play = i + 1 - n + k;
-            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)].get(), plays[static_cast<std::size_t>(play)]) << i;
-            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)]->Combo.Cards.front(), Card::Of(play)) << i;
+            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)].get(),
+                      plays[static_cast<std::size_t>(play)])
+                << i;
+            ASSERT_EQ(g.Pile[static_cast<std::size_t>(k)]->Combo.Cards.front(), Card::Of(play))
+                << i;
         }
     }
 }
@@ -267,8 +267,8 @@ TEST_F(TavrelGameTest, NextHandExchangesBetweenLastAndFirstPlace)
         EXPECT_EQ(*ex.Low, low != dealtFirst.end() ? *low : dealtFirst.front());
         EXPECT_NE(std::find(g.Hands[2].begin(), g.Hands[2].end(), *ex.High), g.Hands[2].end());
         EXPECT_NE(std::find(g.Hands[1].begin(), g.Hands[1].end(), *ex.Low), g.Hands[1].end());
-        EXPECT_EQ(g.ExchangeNote(), "Arben gave Alkid " + ex.High->ToString() + "; Alkid gave Arben " +
-                                      ex.Low->ToString());
+        EXPECT_EQ(g.ExchangeNote(), "Arben gave Alkid " + ex.High->ToString() +
+                                        "; Alkid gave Arben " + ex.Low->ToString());
     }
 }
 
@@ -281,8 +281,8 @@ TEST_F(TavrelGameTest, LastPlaceWithOneJokerGivesIt)
         h.Order = {0, 1, 2, 3};
         h.StartNextHand();
         const auto& last = h.Dealt[3];
-        int jokers = static_cast<int>(std::count_if(last.begin(), last.end(),
-                                                    [](Card c) { return c.IsJoker(); }));
+        int jokers = static_cast<int>(
+            std::count_if(last.begin(), last.end(), [](Card c) { return c.IsJoker(); }));
         if (jokers == 1) {
             EXPECT_TRUE(h.LastExchange.High->IsJoker());
             EXPECT_TRUE(h.Hands[0].back().IsJoker());

@@ -318,18 +318,18 @@ TEST(UiPainter, QuadsOfOneKindInARowAreOneDrawCall)
     };
     ui::DrawList list = Screen(200, 200);
     for (int i = 0; i < 150; ++i) // one draw
-        list.Commands.push_back(bordered(static_cast<float>(i % 10) * 20,
-                                         static_cast<float>(i / 10) * 13));
+        list.Commands.push_back(
+            bordered(static_cast<float>(i % 10) * 20, static_cast<float>(i / 10) * 13));
     list.Commands.push_back(Text(U"12", 9, Translate(0, 20)));  // two: two glyphs
     list.Commands.push_back(Text(U"345", 9, Translate(0, 40))); // the same draw
     list.Commands.push_back(Box(0, 0, 5, 5, Red));              // three
     list.Commands.push_back(Box(5, 0, 5, 5, Red));
     list.Commands.push_back(picture(a)); // four
     list.Commands.push_back(picture(a));
-    list.Commands.push_back(picture(b));             // five
-    list.Commands.push_back(Box(0, 0, 5, 5, Red));   // six
-    list.Commands.push_back(picture(b));             // seven
-    list.Commands.push_back(bordered(50, 50));       // eight
+    list.Commands.push_back(picture(b));           // five
+    list.Commands.push_back(Box(0, 0, 5, 5, Red)); // six
+    list.Commands.push_back(picture(b));           // seven
+    list.Commands.push_back(bordered(50, 50));     // eight
     Draw(list);
     EXPECT_EQ(Painter().LastStats().DrawCalls, 8);
     EXPECT_EQ(Painter().LastStats().Instances, 151 + 5 + 3 + 4);

@@ -122,15 +122,19 @@ TEST(KeyboardPlay, TheFocusVisitsEveryScreenInTheOrderItReads)
     };
     const Case cases[] = {
         {"lang1", [](app::App& a) { a.ShowLanguage(true); }, {"SQ", "EN", "EL"}},
-        {"menu", [](app::App& a) { a.ShowMenu(); },
+        {"menu",
+         [](app::App& a) { a.ShowMenu(); },
          {"EN", "2,450", "Play online · 4 players", "Play with friends · room code",
           "Versus the computer", "Shop", "Ranking", "Rules", "Settings"}},
-        {"settings", [](app::App& a) { a.ShowSettings(); },
+        {"settings",
+         [](app::App& a) { a.ShowSettings(); },
          {"<", "Shqip", "English", "Ελληνικά", "Slow", "Normal", "Fast", "On", "Off", "<name>"}},
         {"lang", [](app::App& a) { a.ShowLanguage(false); }, {"<", "SQ", "EN", "EL"}},
-        {"shop", [](app::App& a) { a.ShowShop(); },
+        {"shop",
+         [](app::App& a) { a.ShowShop(); },
          {"<", "Points", "Cards", "Tables", "Avatars", "0,99 €", "4,99 €", "9,99 €", "19,99 €"}},
-        {"table", [](app::App& a) { a.ShowTable(); },
+        {"table",
+         [](app::App& a) { a.ShowTable(); },
          {"<", "3", "4", "4", "5", "5", "7", "8", "9", "10", "10", "Q", "K", "2", "Pass", "Play"}},
     };
     for (const Case& c : cases) {
@@ -211,7 +215,8 @@ TEST(KeyboardPlay, AWholeMatchIsPlayedByKeyPressesAlone)
                     ASSERT_TRUE(k.ToggleCard(c)) << c.ToString();
                 const std::size_t held = k.Game().Hands[0].size();
                 ASSERT_TRUE(k.Choose("Play"));
-                ASSERT_EQ(k.Game().Hands[0].size(), held - choice->size()) << "the play was refused";
+                ASSERT_EQ(k.Game().Hands[0].size(), held - choice->size())
+                    << "the play was refused";
                 ++plays;
             } else {
                 ASSERT_TRUE(k.Choose("Pass"));

@@ -46,19 +46,20 @@ TEST(Simulator, SeededTranscriptsKeepTheirSignature)
         sim::Options options;
         options.Matches = 120;
         options.Seed = 20261224;
-        const sim::Summary summary = sim::Run(options, [&](const json& ev, const game::TavrelGame&) {
-            const std::string line = sim::TranscriptLine(ev);
-            hash.Add(line);
-            hash.Add("\n");
-            if (ev.contains("none"))
-                ++seen.bothJokers;
-            if (ev["ev"] == "hand_end" && ev["target"] != 21)
-                ++seen.raisedTargets;
-            if (ev["ev"] == "pass")
-                ++seen.passes;
-            if (ev["ev"] == "play" && ev["cards"].size() >= 5)
-                ++seen.straights;
-        });
+        const sim::Summary summary =
+            sim::Run(options, [&](const json& ev, const game::TavrelGame&) {
+                const std::string line = sim::TranscriptLine(ev);
+                hash.Add(line);
+                hash.Add("\n");
+                if (ev.contains("none"))
+                    ++seen.bothJokers;
+                if (ev["ev"] == "hand_end" && ev["target"] != 21)
+                    ++seen.raisedTargets;
+                if (ev["ev"] == "pass")
+                    ++seen.passes;
+                if (ev["ev"] == "play" && ev["cards"].size() >= 5)
+                    ++seen.straights;
+            });
         ASSERT_TRUE(summary.Error.empty()) << summary.Error;
     }
     state::Lang::Set(state::Language::EN);

@@ -67,8 +67,8 @@ struct Checker {
                 Fault("the target fell or rose by other than tens");
             target = newTarget;
             std::vector<int> totals = ev["total"];
-            const long reached = std::count_if(totals.begin(), totals.end(),
-                                               [&](int t) { return t >= target; });
+            const long reached =
+                std::count_if(totals.begin(), totals.end(), [&](int t) { return t >= target; });
             const bool over = ev["phase"] == "GameOver";
             if (over != (reached == 1))
                 Fault("the match must end exactly when one seat alone reaches the target");

@@ -17,12 +17,12 @@
 namespace testing_support {
 
 class AppHarness {
-public:
-  explicit AppHarness(app::ScreenRegistry screens, int width = 1080, int height = 2340)
-      : registry(std::move(screens))
-  {
-      SetScreen(width, height);
-      Boot();
+  public:
+    explicit AppHarness(app::ScreenRegistry screens, int width = 1080, int height = 2340)
+        : registry(std::move(screens))
+    {
+        SetScreen(width, height);
+        Boot();
     }
     ~AppHarness() { app.reset(); }
 

@@ -13,7 +13,7 @@
 namespace testing_support {
 
 class TempPrefs {
-public:
+  public:
     TempPrefs()
     {
         static std::atomic<int> serial{0};
@@ -38,9 +38,8 @@ public:
     {
         base::UsePreferences(fallback);
         prefs.reset();
-        prefs = std::make_unique<base::FilePrefs>(Path(), [this](const std::string& line) {
-            warnings.push_back(line);
-        });
+        prefs = std::make_unique<base::FilePrefs>(
+            Path(), [this](const std::string& line) { warnings.push_back(line); });
         base::UsePreferences(*prefs);
         return *prefs;
     }
@@ -51,7 +50,7 @@ public:
     std::filesystem::path folder;
     std::vector<std::string> warnings;
 
-private:
+  private:
     base::MemoryPrefs fallback;
     std::unique_ptr<base::FilePrefs> prefs;
 };

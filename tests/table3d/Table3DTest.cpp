@@ -539,9 +539,9 @@ TEST_F(Table3DTest, StackedCardsStayApartInA16BitDepthBuffer)
                         for (float y : UpperSurfaces(scene, stack[j]))
                             others.push_back(y);
                 const glm::mat4 world = scene.WorldMatrix(stack[i]);
-                for (glm::vec2 corner : {glm::vec2(0), glm::vec2(-0.5f, -0.5f),
-                                         glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f),
-                                         glm::vec2(0.5f, 0.5f)}) {
+                for (glm::vec2 corner :
+                     {glm::vec2(0), glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                      glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
                     glm::vec3 p(world * glm::vec4(corner.x * table3d::CardWidth, 0,
                                                   corner.y * table3d::CardLength, 1));
                     p.y = own[0];

@@ -46,8 +46,8 @@ struct Grid : Keys {
         Element& root = panel.Root();
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 3; ++col)
-                Button(root, ("b" + std::to_string(row) + std::to_string(col)).c_str(), 10 + 130.0f * col,
-                       100 + 100.0f * row);
+                Button(root, ("b" + std::to_string(row) + std::to_string(col)).c_str(),
+                       10 + 130.0f * col, 100 + 100.0f * row);
         Button(root, "label", 10, 400, false);
         Button(root, "hidden", 10, 500).Style().Display = DisplayMode::None;
         Button(root, "covered", 150, 500);
@@ -75,11 +75,11 @@ TEST(KeyboardFocus, TabCyclesBothWaysAndArrowsFollowTheScreen)
         NavKey key;
         const char* focus;
     } steps[] = {
-        {NavKey::Next, "b00"},     // the first key shows the focus
-        {NavKey::Next, "b01"},     {NavKey::Previous, "b00"}, {NavKey::Previous, "b12"}, // wraps
-        {NavKey::Next, "b00"},     {NavKey::Right, "b01"},    {NavKey::Down, "b11"},
-        {NavKey::Right, "b12"},    {NavKey::Right, "b12"}, // nothing further right: stays
-        {NavKey::Up, "b02"},       {NavKey::Left, "b01"},     {NavKey::Left, "b00"},
+        {NavKey::Next, "b00"}, // the first key shows the focus
+        {NavKey::Next, "b01"},  {NavKey::Previous, "b00"}, {NavKey::Previous, "b12"}, // wraps
+        {NavKey::Next, "b00"},  {NavKey::Right, "b01"},    {NavKey::Down, "b11"},
+        {NavKey::Right, "b12"}, {NavKey::Right, "b12"}, // nothing further right: stays
+        {NavKey::Up, "b02"},    {NavKey::Left, "b01"},     {NavKey::Left, "b00"},
     };
     for (const Step& s : steps) {
         ui.panel.Navigate(s.key);

@@ -80,8 +80,8 @@ class Host {
     // What the last Run did, for tests and benchmarks.
     struct RunStats {
         int Frames = 0;
-        int Waits = 0;  // times the loop slept until input or a due action
-        int Sleeps = 0; // times it slept to the next frame time, so as not to outrun the display
+        int Waits = 0;    // times the loop slept until input or a due action
+        int Sleeps = 0;   // times it slept to the next frame time, so as not to outrun the display
         int Repaints = 0; // frames that painted the UI (the others laid its kept picture over)
         gfx::UiPainter::Stats LastPaint; // of the last frame that painted the UI
     };

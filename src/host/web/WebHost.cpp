@@ -27,7 +27,8 @@ EM_JS(int, tavrel_safe_inset, (int side), {
     if (!probe)
         return 0;
     var style = getComputedStyle(probe);
-    var value = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
+    var value =
+        [ style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom ][side];
     return Math.round((parseFloat(value) || 0) * (window.devicePixelRatio || 1));
 });
 
@@ -39,29 +40,25 @@ EM_JS(void, tavrel_text_input, (int on), {
         return;
     if (on) {
         input.value = "";
-        input.focus({ preventScroll: true });
+        input.focus({preventScroll : true});
     } else {
         input.blur();
     }
 });
 
 // Back moves out of the page when the game has nowhere to go back to (the menu).
-EM_JS(void, tavrel_leave, (), {
-    Module.tavrelHistory.leave();
-});
+EM_JS(void, tavrel_leave, (), { Module.tavrelHistory.leave(); });
 
 // The history entry the browser's Back consumed is put back, so the next Back is ours too.
-EM_JS(void, tavrel_rearm_back, (), {
-    Module.tavrelHistory.rearm();
-});
+EM_JS(void, tavrel_rearm_back, (), { Module.tavrelHistory.rearm(); });
 
 EM_JS(void, tavrel_publish, (int frames, int timers, int pending, int waiting), {
     var s = Module.tavrelStats || (Module.tavrelStats = {});
     s.frames = frames;
     s.timers = timers;
-    s.framePending = pending !== 0;
-    s.timerPending = waiting !== 0;
-    if (frames > 0 && s.firstFrameMs === undefined)
+    s.framePending = pending != = 0;
+    s.timerPending = waiting != = 0;
+    if (frames > 0 && s.firstFrameMs == = undefined)
         s.firstFrameMs = performance.now();
 });
 
@@ -335,7 +332,8 @@ std::pair<float, float> WebHost::ToCss(const ui::Element& e, float x, float y) c
     glm::vec2 at = glm::vec2(e.WorldTransform() * glm::vec3(x, y, 1)) * content->Panel().Scale();
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    return {at.x * static_cast<float>(cssW / size.Width), at.y * static_cast<float>(cssH / size.Height)};
+    return {at.x * static_cast<float>(cssW / size.Width),
+            at.y * static_cast<float>(cssH / size.Height)};
 }
 
 std::optional<std::pair<float, float>> WebHost::Find(const std::string& text) const

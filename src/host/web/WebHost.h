@@ -76,9 +76,9 @@ class WebHost {
     std::optional<host::Frame> frame;
     PixelSize size{1, 1}; // the canvas in device pixels
     bool framePending = false;
-    long timer = 0;            // a pending wake-up for a due action, or 0
-    bool backPending = false;  // a Back from the history, whose entry is put back after the frame
-    bool leaving = false;      // the content asked to end: the page is being left
+    long timer = 0;           // a pending wake-up for a due action, or 0
+    bool backPending = false; // a Back from the history, whose entry is put back after the frame
+    bool leaving = false;     // the content asked to end: the page is being left
     bool textInput = false;
     bool fingerDown = false;
     int finger = 0;

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         for (int side : {192, 512}) {
             ui::Image icon = art::Icon(side);
             std::string name = "icon-" + std::to_string(side) + ".png";
-            if (auto error = host::WritePng(dir / name, icon.Width(), icon.Height(), icon.Pixels())) {
+            if (auto error =
+                    host::WritePng(dir / name, icon.Width(), icon.Height(), icon.Pixels())) {
                 std::fprintf(stderr, "tavrel-web-icons: %s\n", error->c_str());
                 return 1;
             }

@@ -35,7 +35,8 @@ EM_JS(void, tavrel_font_copy, (int index, std::uint8_t* out), {
 });
 
 EM_JS(int, tavrel_language_greek, (), {
-    var langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+    var langs = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language || ""];
     return String(langs[0] || "").toLowerCase().startsWith("el") ? 1 : 0;
 });
 

@@ -15,7 +15,7 @@ EM_JS(char*, tavrel_storage_get, (const char* key), {
     Module.tavrelStorageError = "";
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text === null)
+        if (text == = null)
             return 0;
         var size = lengthBytesUTF8(text) + 1;
         var out = _malloc(size);
@@ -39,7 +39,7 @@ EM_JS(int, tavrel_storage_set, (const char* key, const char* text, int size), {
 
 EM_JS(int, tavrel_storage_has, (const char* key), {
     try {
-        return window.localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0;
+        return window.localStorage.getItem(UTF8ToString(key)) != = null ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -60,9 +60,8 @@ EM_JS(char*, tavrel_storage_error, (), {
     return out;
 });
 
-EM_JS(void, tavrel_console_warn, (const char* line), {
-    console.warn("tavrel: " + UTF8ToString(line));
-});
+EM_JS(void, tavrel_console_warn, (const char* line),
+      { console.warn("tavrel: " + UTF8ToString(line)); });
 
 std::string Taken(char* text)
 {
@@ -124,7 +123,8 @@ namespace host::web {
 
 WebPrefs::WebPrefs(const std::string& key, Warn warn)
     : StoredPrefs(std::make_unique<LocalStorage>(key),
-                  warn ? std::move(warn) : Warn([](const std::string& line) { tavrel_console_warn(line.c_str()); }))
+                  warn ? std::move(warn)
+                       : Warn([](const std::string& line) { tavrel_console_warn(line.c_str()); }))
 {
 }
 
