@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Where the frames go for this command line: a window on the desktop, or off screen for a
@@ -109,6 +113,14 @@ int Run(const host::Options& options)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Frame-sized buffers come and go with every change of the window's size (the kept
+    // pictures of the table and the UI, the driver's own). glibc raises its mmap threshold
+    // after each such buffer is freed, so the next ones land in the heap, which then
+    // fragments and keeps growing; a fixed threshold hands every large block back when it
+    // is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     auto parsed = host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "tavrel: %s\n", error->c_str());
