@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* Canvas = "#canvas";
 
+// clang-format off
+// The bodies below are JavaScript, which clang-format would split as C++.
 // The safe area in CSS pixels, from a hidden element of the page padded by
 // env(safe-area-inset-*); all zero where the browser has no such insets.
 EM_JS(int, tavrel_safe_inset, (int side), {
@@ -27,8 +29,7 @@ EM_JS(int, tavrel_safe_inset, (int side), {
     if (!probe)
         return 0;
     var style = getComputedStyle(probe);
-    var value =
-        [ style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom ][side];
+    var value = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
     return Math.round((parseFloat(value) || 0) * (window.devicePixelRatio || 1));
 });
 
@@ -40,27 +41,32 @@ EM_JS(void, tavrel_text_input, (int on), {
         return;
     if (on) {
         input.value = "";
-        input.focus({preventScroll : true});
+        input.focus({ preventScroll: true });
     } else {
         input.blur();
     }
 });
 
 // Back moves out of the page when the game has nowhere to go back to (the menu).
-EM_JS(void, tavrel_leave, (), { Module.tavrelHistory.leave(); });
+EM_JS(void, tavrel_leave, (), {
+    Module.tavrelHistory.leave();
+});
 
 // The history entry the browser's Back consumed is put back, so the next Back is ours too.
-EM_JS(void, tavrel_rearm_back, (), { Module.tavrelHistory.rearm(); });
+EM_JS(void, tavrel_rearm_back, (), {
+    Module.tavrelHistory.rearm();
+});
 
 EM_JS(void, tavrel_publish, (int frames, int timers, int pending, int waiting), {
     var s = Module.tavrelStats || (Module.tavrelStats = {});
     s.frames = frames;
     s.timers = timers;
-    s.framePending = pending != = 0;
-    s.timerPending = waiting != = 0;
-    if (frames > 0 && s.firstFrameMs == = undefined)
+    s.framePending = pending !== 0;
+    s.timerPending = waiting !== 0;
+    if (frames > 0 && s.firstFrameMs === undefined)
         s.firstFrameMs = performance.now();
 });
+// clang-format on
 
 bool IsEditKey(std::string_view key, ui::EditKey& out)
 {

@@ -24,6 +24,8 @@
 
 namespace {
 
+// clang-format off
+// The bodies below are JavaScript, which clang-format would split as C++.
 // The page fetched the two faces before starting the module (Module.fonts, two ArrayBuffers).
 EM_JS(int, tavrel_font_size, (int index), {
     var fonts = Module.fonts || [];
@@ -35,8 +37,7 @@ EM_JS(void, tavrel_font_copy, (int index, std::uint8_t* out), {
 });
 
 EM_JS(int, tavrel_language_greek, (), {
-    var langs = navigator.languages && navigator.languages.length ? navigator.languages
-                                                                  : [navigator.language || ""];
+    var langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
     return String(langs[0] || "").toLowerCase().startsWith("el") ? 1 : 0;
 });
 
@@ -46,6 +47,7 @@ EM_JS(void, tavrel_failed, (const char* why), {
     else
         console.error("tavrel: " + UTF8ToString(why));
 });
+// clang-format on
 
 std::vector<std::uint8_t> FontBytes(int index)
 {

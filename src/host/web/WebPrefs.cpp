@@ -9,13 +9,15 @@
 
 namespace {
 
+// clang-format off
+// The bodies below are JavaScript, which clang-format would split as C++.
 // Each answers null, or 0, when the storage is missing or throws; the reason is kept for
 // tavrel_storage_error.
 EM_JS(char*, tavrel_storage_get, (const char* key), {
     Module.tavrelStorageError = "";
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text == = null)
+        if (text === null)
             return 0;
         var size = lengthBytesUTF8(text) + 1;
         var out = _malloc(size);
@@ -39,7 +41,7 @@ EM_JS(int, tavrel_storage_set, (const char* key, const char* text, int size), {
 
 EM_JS(int, tavrel_storage_has, (const char* key), {
     try {
-        return window.localStorage.getItem(UTF8ToString(key)) != = null ? 1 : 0;
+        return window.localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -60,8 +62,10 @@ EM_JS(char*, tavrel_storage_error, (), {
     return out;
 });
 
-EM_JS(void, tavrel_console_warn, (const char* line),
-      { console.warn("tavrel: " + UTF8ToString(line)); });
+EM_JS(void, tavrel_console_warn, (const char* line), {
+    console.warn("tavrel: " + UTF8ToString(line));
+});
+// clang-format on
 
 std::string Taken(char* text)
 {

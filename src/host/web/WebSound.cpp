@@ -2,14 +2,16 @@
 
 #include <emscripten/emscripten.h>
 
+// clang-format off
+// The bodies below are JavaScript, which clang-format would split as C++.
 // The page's side. `Module.tavrelAudio` holds the context (null where Web Audio is missing
 // or refused) and the clips' buffers, in the order they were added.
 EM_JS(void, tavrel_audio_open, (), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
-    var audio = {ctx : null, clips : []};
+    var audio = { ctx: null, clips: [] };
     try {
         if (Ctx)
-            audio.ctx = new Ctx({sampleRate : 44100});
+            audio.ctx = new Ctx({ sampleRate: 44100 });
     } catch (e) {
         audio.ctx = null;
     }
@@ -32,7 +34,7 @@ EM_JS(int, tavrel_audio_add, (const float* samples, int count), {
 
 EM_JS(void, tavrel_audio_play, (int clip, float volume), {
     var audio = Module.tavrelAudio;
-    if (!audio.ctx || audio.ctx.state != = "running" || !audio.clips[clip])
+    if (!audio.ctx || audio.ctx.state !== "running" || !audio.clips[clip])
         return;
     var source = audio.ctx.createBufferSource();
     source.buffer = audio.clips[clip];
@@ -44,9 +46,10 @@ EM_JS(void, tavrel_audio_play, (int clip, float volume), {
 
 EM_JS(void, tavrel_audio_resume, (), {
     var audio = Module.tavrelAudio;
-    if (audio.ctx&& audio.ctx.state == = "suspended")
-        audio.ctx.resume().catch(function(){});
+    if (audio.ctx && audio.ctx.state === "suspended")
+        audio.ctx.resume().catch(function() {});
 });
+// clang-format on
 
 namespace host::web {
 
