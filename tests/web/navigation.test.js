@@ -62,9 +62,10 @@ test("turning the phone in the middle of a match", async (t) => {
   const { page } = await toMenu(t);
   assert.ok(await h.tap(page, "Versus the computer"));
   await h.waitForText(page, "Pass");
-  const frames = (await h.stats(page)).frames;
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.waitForFunction((n) => window.tavrel.stats().frames > n, frames);
+  // The table keeps drawing its turn marker's pulse, so the next frame may come before the
+  // page has heard of the turn: wait for the canvas to take the new size (or time out).
+  await page.waitForFunction(() => document.getElementById("canvas").width === 1688);
   const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   assert.deepStrictEqual(canvas, [1688, 780]);
   // The same match goes on, laid out for landscape: its buttons are on the turned screen.
