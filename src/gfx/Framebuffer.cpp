@@ -9,45 +9,12 @@ namespace gfx {
 
 namespace {
 
-GLuint Renderbuffer(GLenum internalFormat, int samples, int width, int height)
-{
-    GLuint rb = 0;
-    glGenRenderbuffers(1, &rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    if (samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
-    return rb;
-}
-
 void RequireComplete(GLenum target, const char* what)
 {
     GLenum status = glCheckFramebufferStatus(target);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         throw GlError(std::string(what) + " is incomplete (status " + std::to_string(status) + ")");
 }
-
-// Keeps the framebuffer bindings of its caller and puts them back when it goes.
-class KeepBinding {
-  public:
-    KeepBinding()
-    {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    }
-    ~KeepBinding()
-    {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    }
-    KeepBinding(const KeepBinding&) = delete;
-    KeepBinding& operator=(const KeepBinding&) = delete;
-
-  private:
-    GLint draw = 0;
-    GLint read = 0;
-};
 
 std::vector<std::uint8_t> ReadBound(int width, int height)
 {
@@ -82,13 +49,13 @@ Framebuffer::Framebuffer(int w, int h, FramebufferOptions options) : width(w), h
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(options.Samples, 0, static_cast<int>(maxSamples));
 
-    KeepBinding keep;
+    KeepFramebufferBinding keep;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    colour = Renderbuffer(GL_RGBA8, samples, w, h);
+    colour = MakeRenderbuffer(GL_RGBA8, samples, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     if (options.DepthStencil) {
-        depth = Renderbuffer(GL_DEPTH24_STENCIL8, samples, w, h);
+        depth = MakeRenderbuffer(GL_DEPTH24_STENCIL8, samples, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   depth);
     }
@@ -97,7 +64,7 @@ Framebuffer::Framebuffer(int w, int h, FramebufferOptions options) : width(w), h
         if (samples > 0) {
             glGenFramebuffers(1, &resolveFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-            resolveColour = Renderbuffer(GL_RGBA8, 0, w, h);
+            resolveColour = MakeRenderbuffer(GL_RGBA8, 0, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       resolveColour);
             RequireComplete(GL_FRAMEBUFFER, "framebuffer (resolve)");
@@ -185,7 +152,7 @@ std::vector<std::uint8_t> ReadTexturePixels(const Texture& texture)
         throw GlError("reading an empty texture");
     if (texture.Format() != PixelFormat::Rgba8)
         throw GlError("reading back a texture that is not RGBA");
-    KeepBinding keep;
+    KeepFramebufferBinding keep;
     GLuint fb = 0;
     glGenFramebuffers(1, &fb);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
@@ -201,6 +168,30 @@ std::vector<std::uint8_t> ReadTexturePixels(const Texture& texture)
     }
     glDeleteFramebuffers(1, &fb);
     return pixels;
+}
+
+GLuint MakeRenderbuffer(GLenum internalFormat, int samples, int width, int height)
+{
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    return rb;
+}
+
+KeepFramebufferBinding::KeepFramebufferBinding()
+{
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+}
+
+KeepFramebufferBinding::~KeepFramebufferBinding()
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
 }
 
 void BindDefaultFramebuffer(int width, int height)

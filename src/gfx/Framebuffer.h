@@ -64,4 +64,20 @@ std::vector<std::uint8_t> ReadTexturePixels(const Texture& texture);
 // Binds the window's own framebuffer (or the context's surface off screen) for drawing.
 void BindDefaultFramebuffer(int width, int height);
 
+// A renderbuffer of the given format, multisampled when samples > 0.
+GLuint MakeRenderbuffer(GLenum internalFormat, int samples, int width, int height);
+
+// Keeps the framebuffer bindings of its caller and puts them back when it goes.
+class KeepFramebufferBinding {
+  public:
+    KeepFramebufferBinding();
+    ~KeepFramebufferBinding();
+    KeepFramebufferBinding(const KeepFramebufferBinding&) = delete;
+    KeepFramebufferBinding& operator=(const KeepFramebufferBinding&) = delete;
+
+  private:
+    GLint draw = 0;
+    GLint read = 0;
+};
+
 } // namespace gfx

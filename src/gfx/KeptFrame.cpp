@@ -1,5 +1,7 @@
 #include "gfx/KeptFrame.h"
 
+#include "gfx/Framebuffer.h"
+
 #include <algorithm>
 
 namespace gfx {
@@ -20,39 +22,10 @@ GLuint MakeTexture(GLenum internalFormat, int width, int height)
     return id;
 }
 
-GLuint MakeRenderbuffer(GLenum internalFormat, int samples, int width, int height)
-{
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    glBindRenderbuffer(GL_RENDERBUFFER, id);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
-    return id;
-}
-
 bool Complete()
 {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
-
-// Keeps the caller's framebuffer bindings.
-class KeepBinding {
-  public:
-    KeepBinding()
-    {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    }
-    ~KeepBinding()
-    {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    }
-    KeepBinding(const KeepBinding&) = delete;
-    KeepBinding& operator=(const KeepBinding&) = delete;
-
-  private:
-    GLint draw = 0, read = 0;
-};
 
 } // namespace
 
@@ -84,7 +57,7 @@ bool KeptFrame::Resize(int w, int h, int asked)
     if (resolved != 0 && w == width && h == height && asked == askedSamples)
         return false;
     Release();
-    KeepBinding keep;
+    KeepFramebufferBinding keep;
     width = w;
     height = h;
     askedSamples = asked;
@@ -107,7 +80,7 @@ bool KeptFrame::Resize(int w, int h, int asked)
 
 void KeptFrame::MakeSamples()
 {
-    KeepBinding keep;
+    KeepFramebufferBinding keep;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     // Fewer samples where the driver offers fewer; none when even two fail.

@@ -36,17 +36,6 @@ void main()
 }
 )";
 
-// Draws over the target as the painter does: premultiplied colour, nothing else tested.
-void UseUiBlend()
-{
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
 } // namespace
 
 UiLayer::UiLayer(UiPainter& p) : painter(p) {}

@@ -190,12 +190,7 @@ void UiPainter::Draw(const ui::DrawList& list)
     UploadClips(list);
 
     glViewport(0, 0, list.ScreenWidth, list.ScreenHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UseUiBlend();
     for (int i = 0; i < uishader::ProgramCount; ++i) {
         programs[static_cast<std::size_t>(i)].Use();
         glUniform2f(screenUniforms[static_cast<std::size_t>(i)],
@@ -464,6 +459,16 @@ void UiPainter::UploadClips(const ui::DrawList& list)
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, rows, GL_RGBA, GL_FLOAT, clipTable.data());
     }
+}
+
+void UseUiBlend()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 } // namespace gfx

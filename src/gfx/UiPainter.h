@@ -98,4 +98,8 @@ class UiPainter {
     Stats stats;
 };
 
+// Sets the state the painter draws with: premultiplied colour over the target, nothing
+// else tested. A kept picture of the UI is laid over with the same.
+void UseUiBlend();
+
 } // namespace gfx
