@@ -75,7 +75,9 @@ void UiLayer::Draw(ui::DrawList list, bool still)
         way = Way::Kept;
     } else {
         painter.Draw(list);
-        kept = false;
+        // Held only while in use: a kept picture is as large as the screen, and screens
+        // without a moving scene (and every change of size) would otherwise keep the last one.
+        Release();
         way = Way::Painted;
         return;
     }
