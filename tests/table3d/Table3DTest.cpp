@@ -371,7 +371,10 @@ TEST_F(Table3DTest, AFlightRisesOnAnArcAndLands)
 
 TEST_F(Table3DTest, AGroupRemovedInFlightGoesAndItsFlightStops)
 {
-    table3d::Pile pile = {Entry(0, {0})};
+    // Room for both entries up front: GCC 12 at -O3 warns falsely on the growth from one.
+    table3d::Pile pile;
+    pile.reserve(2);
+    pile.push_back(Entry(0, {0}));
     table->Sync(pile, false);
     const int nodes = scene.NodeCount();
     pile.push_back(Entry(2, {40, 41}));
