@@ -1,8 +1,9 @@
 // What a frame of the full 3D table costs at the phone's size (390 x 844) on software GL: a
-// frame in which a card flies (the shadow map and the lit table drawn again), a frame in
-// which only the turn marker pulses (the kept picture copied, the marker drawn over it), both
-// as CPU time of every thread of the process (the rasteriser's included, each frame finished);
-// and the main thread's own share of a frame, apart from the driver.
+// frame in which a card flies (the shadow map and the lit table drawn again where it was and
+// is), a frame drawn again whole (as when the sun or the screen changes), a frame in which
+// only the turn marker pulses (the kept picture copied, the marker drawn over it), all as CPU
+// time of every thread of the process (the rasteriser's included, each frame finished); and
+// the main thread's own share of a frame, apart from the driver.
 #include "Scenarios.h"
 
 #include "GlTestContext.h"
@@ -29,7 +30,7 @@ struct FullTable {
         base::Device().ScreenHeight = H;
         testgl::EnsureContext();
         UseGlTextures();
-        table = Table3D::Create(clock);
+        table = Table3D::Create(scene, clock);
         scenarios::Stage(*table, clock, scenarios::Scenario::Full);
         target = gfx::Framebuffer(W, H);
         target.Bind();
@@ -47,6 +48,7 @@ struct FullTable {
 
     base::MemoryPrefs prefs;
     base::ManualClock clock;
+    gfx::Scene scene;
     std::unique_ptr<Table3D> table;
     gfx::Framebuffer target;
 };
@@ -76,6 +78,8 @@ void Count(benchmark::State& state, const FullTable& t)
         static_cast<double>(t.table->Renderer()->BufferBytes()) / MiB;
     state.counters["card_arrays_MiB"] = static_cast<double>(gfx::SceneImage::ArrayBytes()) / MiB;
     state.counters["card_layers"] = gfx::SceneImage::ArrayLayersInUse();
+    state.counters["table_redrawn_share"] =
+        static_cast<double>(stats.ScenePixelsRedrawn) / static_cast<double>(W * H);
 }
 
 // A frame with a card in flight: the update, the shadow map, the lit table (multisampled, as
@@ -93,6 +97,26 @@ void TableFrame(benchmark::State& state)
     Count(state, t);
 }
 BENCHMARK(TableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A frame in which nothing moves but the sun, by a hundredth of a degree each way in turn:
+// the shadow map and the lit table are both drawn again whole.
+void WholeTableFrame(benchmark::State& state)
+{
+    FullTable& t = Table();
+    t.target.Bind();
+    gfx::Node& sun = t.scene.At(t.scene.FindAll("Sun").front());
+    const glm::quat rest = sun.Rotation;
+    float turn = 0.01f;
+    for (auto _ : state) {
+        sun.Rotation = rest * gfx::Euler(turn, 0, 0);
+        turn = -turn;
+        t.table->Draw(W, H);
+        glFinish();
+    }
+    sun.Rotation = rest;
+    Count(state, t);
+}
+BENCHMARK(WholeTableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A frame of the table waiting for the person: only the marker's pulse changes.
 void PulseFrame(benchmark::State& state)

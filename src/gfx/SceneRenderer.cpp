@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -61,6 +62,104 @@ std::uint64_t KeyOf(Shading kind, Mesh mesh, int texMode, GLuint texture)
 {
     return static_cast<std::uint64_t>(kind) << 48 | static_cast<std::uint64_t>(mesh) << 40 |
            static_cast<std::uint64_t>(texMode) << 32 | texture;
+}
+
+// An order of surfaces by everything a pass reads of them.
+template <class T> bool Less(const T& a, const T& b)
+{
+    if (a.Key != b.Key)
+        return a.Key < b.Key;
+    if (a.Picture != b.Picture)
+        return a.Picture < b.Picture;
+    return std::memcmp(&a.Data, &b.Data, sizeof a.Data) < 0;
+}
+
+// The corners of a surface's box in the world.
+template <class T> std::array<glm::vec3, 8> Corners(const T& item)
+{
+    glm::mat4 world(1);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            world[c][r] = item.Data.Rows[r * 4 + c];
+    const glm::vec3 half = HalfExtent(item.Shape);
+    std::array<glm::vec3, 8> out;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                               (i & 4) ? half.z : -half.z);
+        out[static_cast<std::size_t>(i)] = glm::vec3(world * glm::vec4(corner, 1));
+    }
+    return out;
+}
+
+// The surfaces in which two frames differ: those of one that no equal surface of the other
+// matches, from both. Which one is drawn first does not matter to opaque surfaces, and equal
+// transparent ones keep their order among themselves, so the rest look as they did.
+template <class T>
+void Differences(const std::vector<T>& before, const std::vector<T>& now,
+                 std::vector<const T*>& out)
+{
+    out.clear();
+    auto sorted = [](const std::vector<T>& items) {
+        std::vector<const T*> list;
+        list.reserve(items.size());
+        for (const T& item : items)
+            list.push_back(&item);
+        std::sort(list.begin(), list.end(), [](const T* a, const T* b) { return Less(*a, *b); });
+        return list;
+    };
+    const std::vector<const T*> a = sorted(before), b = sorted(now);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size() || (i < a.size() && Less(*a[i], *b[j])))
+            out.push_back(a[i++]);
+        else if (i == a.size() || Less(*b[j], *a[i]))
+            out.push_back(b[j++]);
+        else
+            ++i, ++j;
+    }
+}
+
+// The rectangle of a target that a set of points covers, from their clip-space images.
+class Cover {
+  public:
+    void Add(const glm::mat4& toClip, glm::vec3 p)
+    {
+        const glm::vec4 clip = toClip * glm::vec4(p, 1);
+        if (clip.w <= 1e-5f) {
+            whole = true; // behind the eye: its image has no bound
+            return;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    // In pixels of a width x height target, grown by `pad` for rounding and filters.
+    PixelRect Pixels(int width, int height, int pad) const
+    {
+        if (whole)
+            return {0, 0, width, height};
+        if (lo.x > hi.x)
+            return {};
+        const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+        const glm::vec2 a = glm::floor((lo * 0.5f + 0.5f) * size) - static_cast<float>(pad);
+        const glm::vec2 b = glm::ceil((hi * 0.5f + 0.5f) * size) + static_cast<float>(pad);
+        const int x0 = std::clamp(static_cast<int>(a.x), 0, width);
+        const int y0 = std::clamp(static_cast<int>(a.y), 0, height);
+        const int x1 = std::clamp(static_cast<int>(b.x), 0, width);
+        const int y1 = std::clamp(static_cast<int>(b.y), 0, height);
+        if (x1 <= x0 || y1 <= y0)
+            return {};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+  private:
+    glm::vec2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    bool whole = false;
+};
+
+long Area(const PixelRect& r)
+{
+    return static_cast<long>(r.Width) * r.Height;
 }
 
 GLuint WhiteTexture(GLenum target)
@@ -208,21 +307,28 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     const glm::mat4 viewMatrix = ViewMatrix(cameraWorld);
     Collect(scene, viewMatrix);
     // The depth range hugs what is drawn, so that thin stacked cards stay apart in depth
-    // even in a 16-bit depth buffer.
+    // even in a 16-bit depth buffer. It is taken from each surface's own box, so that a card
+    // lifted over the table does not reach as far as a box round everything would.
     float nearZ = camera->Near, farZ = camera->Far;
     if (anyDrawn) {
         nearZ = std::numeric_limits<float>::max();
         farZ = -nearZ;
-        for (int i = 0; i < 8; ++i) {
-            glm::vec3 p{(i & 1) ? drawnMax.x : drawnMin.x, (i & 2) ? drawnMax.y : drawnMin.y,
-                        (i & 4) ? drawnMax.z : drawnMin.z};
-            const float z = (viewMatrix * glm::vec4(p, 1)).z;
-            nearZ = std::min(nearZ, z);
-            farZ = std::max(farZ, z);
-        }
+        for (const std::vector<Item>* list : {&opaque, &transparent, &overlay})
+            for (const Item& item : *list)
+                for (glm::vec3 p : Corners(item)) {
+                    const float z = (viewMatrix * glm::vec4(p, 1)).z;
+                    nearZ = std::min(nearZ, z);
+                    farZ = std::max(farZ, z);
+                }
         const float margin = 0.01f * (farZ - nearZ) + 0.05f;
         nearZ -= margin;
         farZ += margin;
+        // Out to a coarse step, so that a card rising in flight seldom moves the range (a
+        // frame in a new range is drawn again whole).
+        constexpr float Step = 1;
+        if (const float snapped = std::floor(nearZ / Step) * Step; snapped > 0)
+            nearZ = snapped;
+        farZ = std::ceil(farZ / Step) * Step;
     }
     viewProjection =
         ProjectionMatrix(*camera, static_cast<float>(view.Width) / static_cast<float>(view.Height),
@@ -245,6 +351,8 @@ void SceneRenderer::Prepare(const Scene& scene, int screenWidth, int screenHeigh
     if (shadow.Light < 0)
         casterBatches.clear();
     BuildBatches(overlay, false, overlayBatches);
+    surfaces.assign(opaque.begin(), opaque.end());
+    surfaces.insert(surfaces.end(), transparent.begin(), transparent.end());
     BuildKeys(scene, screenWidth, screenHeight);
     stats.ShadowDrawCalls = static_cast<int>(casterBatches.size());
     stats.DrawCalls =
@@ -264,29 +372,13 @@ template <class T> void Append(std::vector<std::uint8_t>& key, const T& value)
 
 } // namespace
 
-// Everything a pass reads, field by field (never a struct's padding).
+// Everything a pass reads but its surfaces, field by field (never a struct's padding).
 void SceneRenderer::BuildKeys(const Scene& scene, int screenWidth, int screenHeight)
 {
-    auto addItems = [this](std::vector<std::uint8_t>& key, const std::vector<Batch>& batches,
-                           const std::vector<Item>& items) {
-        for (const Batch& b : batches) {
-            Append(key, b.Shape);
-            Append(key, b.Kind);
-            Append(key, b.TexMode);
-            Append(key, b.Texture);
-            Append(key, b.Count);
-            for (int i = b.First; i < b.First + b.Count; ++i)
-                Append(key, instances[static_cast<std::size_t>(i)]);
-        }
-        for (const Item& item : items)
-            Append(key, item.Picture);
-    };
     shadowKey.clear();
     Append(shadowKey, shadow.Light);
-    if (shadow.Light >= 0) {
+    if (shadow.Light >= 0)
         Append(shadowKey, shadow.ViewProjection);
-        addItems(shadowKey, casterBatches, casters);
-    }
 
     sceneKey = shadowKey;
     Append(sceneKey, screenWidth);
@@ -308,8 +400,6 @@ void SceneRenderer::BuildKeys(const Scene& scene, int screenWidth, int screenHei
         Append(sceneKey, l.Data->Range);
         Append(sceneKey, l.Data->SpotAngle);
     }
-    addItems(sceneKey, opaqueBatches, opaque);
-    addItems(sceneKey, transparentBatches, transparent);
 }
 
 void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
@@ -338,11 +428,22 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    if (shadow.Light >= 0 && shadowKey != drawnShadowKey) {
-        DrawShadowMap();
-        drawnShadowKey = shadowKey;
-        stats.ShadowRedrawn = true;
-        stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
+    if (shadow.Light >= 0) {
+        const bool whole = shadowKey != drawnShadowKey;
+        if (!whole)
+            Differences(drawnCasters, casters, moved);
+        if (whole || !moved.empty()) {
+            const PixelRect area =
+                whole ? PixelRect{0, 0, ShadowMapSize, ShadowMapSize} : ShadowArea(moved);
+            if (Area(area) > 0) {
+                DrawShadowMap(area);
+                stats.ShadowRedrawn = true;
+                stats.ShadowTexelsRedrawn = Area(area);
+                stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
+            }
+            drawnShadowKey = shadowKey;
+            drawnCasters = casters;
+        }
     }
 
     if (targetSamples > 0) {
@@ -352,22 +453,48 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
         glViewport(view.X, view.Y, view.Width, view.Height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(view.X, view.Y, view.Width, view.Height);
-        DrawScene(scene, true);
+        DrawScene(scene, true, nullptr);
+        glDisable(GL_SCISSOR_TEST);
         keptKey.clear();
     } else {
         // A scene that moves is drawn with one sample a pixel, which costs a software
         // rasteriser a third as much; the first frame in which it stands still draws it
         // once more, multisampled, and that smooth picture is what is kept.
-        const bool changed =
+        const bool whole =
             kept.Resize(view.Width, view.Height, askedSamples) || sceneKey != keptKey;
+        PixelRect area{0, 0, view.Width, view.Height};
+        bool changed = whole;
+        if (!whole) {
+            Differences(keptSurfaces, surfaces, moved);
+            static const std::vector<Item> none;
+            Differences(keptCasters, shadow.Light >= 0 ? casters : none, movedCasters);
+            changed = !moved.empty() || !movedCasters.empty();
+            area = changed ? SceneArea(moved, movedCasters) : PixelRect{};
+        }
         const bool settling = !changed && askedSamples > 1 && !keptSmooth;
-        if (changed || settling) {
+        if (whole || settling) {
             kept.BindForDrawing(settling);
-            DrawScene(scene, false);
+            DrawScene(scene, false, nullptr);
             kept.Resolve();
             kept.ReleaseSamples(); // four times the picture's memory, needed only for this
-            keptKey = sceneKey;
             keptSmooth = settling;
+        } else if (Area(area) > 0) {
+            // Only where something moved: the rest of the kept picture is what a whole
+            // drawing would give again, pixel for pixel.
+            kept.BindForDrawing(false);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area.X, area.Y, area.Width, area.Height);
+            DrawScene(scene, false, &area);
+            glDisable(GL_SCISSOR_TEST);
+            keptSmooth = false;
+        }
+        if (changed || settling) {
+            keptKey = sceneKey;
+            keptSurfaces = surfaces;
+            if (shadow.Light >= 0)
+                keptCasters = casters;
+            else
+                keptCasters.clear();
         }
         kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y);
         glViewport(view.X, view.Y, view.Width, view.Height);
@@ -384,14 +511,15 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     glUseProgram(0);
 }
 
-// The lit scene into the bound framebuffer, whose viewport is set: cleared, the opaque
-// surfaces, the transparent ones over them, and the overlay when it is not drawn apart.
-void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay)
+// The lit scene into the bound framebuffer, whose viewport (and scissor, for `area`) is set:
+// cleared, the opaque surfaces, the transparent ones over them, and the overlay when it is
+// not drawn apart.
+void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area)
 {
     glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     stats.SceneRedrawn = true;
+    stats.ScenePixelsRedrawn = area ? Area(*area) : Area(view);
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -503,7 +631,7 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
         item.Data.Extra[1] = receives ? 1.0f : 0.0f;
         item.Depth = (view * world[3]).z;
         item.Key = KeyOf(item.Kind, item.Shape, item.TexMode, item.Texture);
-        Grow(drawnMin, drawnMax, anyDrawn, world, node.Shape);
+        anyDrawn = true;
         if (node.Overlay) {
             overlay.push_back(item);
             return;
@@ -522,7 +650,7 @@ void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
             caster.Kind = Shading::Diffuse;
             caster.Key = KeyOf(caster.Kind, caster.Shape, caster.TexMode, caster.Texture);
             casters.push_back(caster);
-            Grow(casterMin, casterMax, anyCaster, world, node.Shape);
+            anyCaster = true;
         }
         (m.Kind == Shading::Transparent ? transparent : opaque).push_back(item);
     });
@@ -547,29 +675,37 @@ SceneRenderer::ShadowSetup SceneRenderer::FitShadow() const
     glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), light.Direction, up);
 
     // The map covers what receives shadows, seen from the light; its depth range also
-    // holds every caster. The sides snap outward to a coarse grid so that a card moving
-    // over the table does not resize the map (which would make shadow edges crawl).
+    // holds every caster. Both come from each surface's own box (a box round a card lifted
+    // in flight and the table together would reach far past either). The sides snap outward
+    // to a coarse grid so that a card moving over the table does not resize the map (which
+    // would make shadow edges crawl).
     constexpr float Grid = 0.5f;
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     float nearZ = std::numeric_limits<float>::max(), farZ = -nearZ;
-    auto corners = [&](glm::vec3 a, glm::vec3 b, bool sides) {
-        for (int i = 0; i < 8; ++i) {
-            glm::vec3 p{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
-            glm::vec3 q(lightView * glm::vec4(p, 1));
-            if (sides) {
-                lo = glm::min(lo, q);
-                hi = glm::max(hi, q);
+    auto reach = [&](const std::vector<Item>& items, bool receivers) {
+        for (const Item& item : items) {
+            if (receivers && item.Data.Extra[1] < 0.5f)
+                continue;
+            for (glm::vec3 p : Corners(item)) {
+                glm::vec3 q(lightView * glm::vec4(p, 1));
+                if (receivers) {
+                    lo = glm::min(lo, q);
+                    hi = glm::max(hi, q);
+                }
+                nearZ = std::min(nearZ, q.z);
+                farZ = std::max(farZ, q.z);
             }
-            nearZ = std::min(nearZ, q.z);
-            farZ = std::max(farZ, q.z);
         }
     };
-    corners(receiverMin, receiverMax, true);
-    corners(casterMin, casterMax, false);
+    reach(opaque, true);
+    reach(transparent, true);
+    reach(casters, false);
     lo = glm::floor(lo / Grid) * Grid;
     hi = glm::ceil(hi / Grid) * Grid;
-    nearZ -= 0.1f;
-    farZ += 0.1f;
+    // The depth range snaps outward too, so that a card rising in flight seldom changes it.
+    constexpr float DepthStep = 2;
+    nearZ = std::floor((nearZ - 0.1f) / DepthStep) * DepthStep;
+    farZ = std::ceil((farZ + 0.1f) / DepthStep) * DepthStep;
     glm::mat4 projection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ);
     s.ViewProjection = projection * lightView;
 
@@ -581,6 +717,7 @@ SceneRenderer::ShadowSetup SceneRenderer::FitShadow() const
     // Surfaces steeper than about 80 degrees to the light are treated as silhouettes.
     s.MaxSlope = 5.67f * width / depthRange;
     s.Radius = ShadowSoftness / width;
+    s.Width = width;
     return s;
 }
 
@@ -618,10 +755,13 @@ void SceneRenderer::Upload()
                         instances.data());
 }
 
-void SceneRenderer::DrawShadowMap()
+// The part of the map within `area` (texels); the rest stays as it was.
+void SceneRenderer::DrawShadowMap(const PixelRect& area)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.X, area.Y, area.Width, area.Height);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
     // light meets.
@@ -639,6 +779,52 @@ void SceneRenderer::DrawShadowMap()
         DrawBatches(all.subspan(b, end - b), -1, pictured ? depthUniforms.TexMode : -1);
         b = end;
     }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Where in the shadow map the casters that moved were and are.
+PixelRect SceneRenderer::ShadowArea(const std::vector<const Item*>& movedCasters) const
+{
+    Cover cover;
+    for (const Item* item : movedCasters)
+        for (glm::vec3 p : Corners(*item))
+            cover.Add(shadow.ViewProjection, p);
+    return cover.Pixels(ShadowMapSize, ShadowMapSize, 2);
+}
+
+// Where in the kept picture the surfaces that moved were and are, and the shadows of the
+// casters that moved: the box of each swept along the sun down to the lowest receiver, grown
+// by the soft edge and a few texels.
+PixelRect SceneRenderer::SceneArea(const std::vector<const Item*>& movedSurfaces,
+                                   const std::vector<const Item*>& movedCasters) const
+{
+    Cover cover;
+    for (const Item* item : movedSurfaces)
+        for (glm::vec3 p : Corners(*item))
+            cover.Add(viewProjection, p);
+    if (!movedCasters.empty()) {
+        const glm::vec3 sun = lights[static_cast<std::size_t>(shadow.Light)].Direction;
+        if (sun.y > -0.05f)
+            return {0, 0, view.Width, view.Height}; // shadows run (nearly) level: anywhere
+        const float grow = 2 * ShadowSoftness + 4 * shadow.Width / ShadowMapSize;
+        const float floorY = receiverMin.y - grow;
+        for (const Item* item : movedCasters) {
+            glm::vec3 lo(std::numeric_limits<float>::max()), hi(-lo);
+            for (glm::vec3 p : Corners(*item)) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            lo -= grow;
+            hi += grow;
+            for (int i = 0; i < 8; ++i) {
+                glm::vec3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+                cover.Add(viewProjection, p);
+                if (p.y > floorY)
+                    cover.Add(viewProjection, p + sun * ((floorY - p.y) / sun.y));
+            }
+        }
+    }
+    return cover.Pixels(view.Width, view.Height, 2);
 }
 
 void SceneRenderer::DrawBatches(std::span<const Batch> list, GLint kindUniform,

@@ -1,7 +1,9 @@
 // Draws a Scene through its main camera: a soft shadow map for one directional light, then
 // the lit pass, instanced by mesh, shading and picture, then the transparent surfaces. The
 // picture is kept: a frame in which nothing but overlay nodes changed copies it and draws
-// only those over it, and the shadow map is drawn again only when a caster moved.
+// only those over it, and the shadow map is drawn again only when a caster moved. When only
+// some surfaces moved (a card in flight), both are drawn again only inside the rectangles
+// those surfaces and their shadows covered before and cover now.
 #pragma once
 
 #include "gfx/Gl.h"
@@ -43,6 +45,12 @@ class SceneRenderer {
     // none, so that renders are the same on every run and driver; a moving scene is drawn
     // with one). Takes effect with the next Draw.
     void SetSamples(int samples) { askedSamples = samples; }
+    // Forgets what the shadow map and the kept picture show: the next Draw draws both whole.
+    void Forget()
+    {
+        drawnShadowKey.clear();
+        keptKey.clear();
+    }
     // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
 
@@ -65,6 +73,9 @@ class SceneRenderer {
         int IssuedDrawCalls = 0;
         bool ShadowRedrawn = false;
         bool SceneRedrawn = false;
+        // How much of each was drawn again: texels of the shadow map, pixels of the picture.
+        long ShadowTexelsRedrawn = 0;
+        long ScenePixelsRedrawn = 0;
     };
     const Stats& LastStats() const { return stats; }
 
@@ -103,6 +114,7 @@ class SceneRenderer {
         glm::mat4 ViewProjection{1};
         float Strength = 0, Bias = 0, MaxSlope = 0;
         float Radius = 0; // of the soft edge, in shadow-map coordinates
+        float Width = 0;  // of the map, in world units
     };
 
     void Collect(const Scene& scene, const glm::mat4& view);
@@ -110,8 +122,11 @@ class SceneRenderer {
     void BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out);
     void BuildKeys(const Scene& scene, int screenWidth, int screenHeight);
     void Upload();
-    void DrawShadowMap();
-    void DrawScene(const Scene& scene, bool withOverlay);
+    void DrawShadowMap(const PixelRect& area);
+    PixelRect ShadowArea(const std::vector<const Item*>& moved) const;
+    PixelRect SceneArea(const std::vector<const Item*>& moved,
+                        const std::vector<const Item*>& movedCasters) const;
+    void DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area);
     void DrawOverlay(const Scene& scene);
     struct LitUniforms;
     void UseLit(const Scene& scene, sceneshader::LitProgram program);
@@ -142,9 +157,13 @@ class SceneRenderer {
     KeptFrame kept;
     int askedSamples = 0;
     bool keptSmooth = false; // the kept picture was drawn multisampled
-    // What the shadow map and the kept picture show, as bytes: a frame whose keys equal
-    // these draws neither again.
+    // What the shadow map and the kept picture show: the frame-wide settings as bytes (a
+    // frame whose keys differ draws them again whole), and the surfaces (a frame that
+    // differs only in some of them draws them again where those are and were).
     std::vector<std::uint8_t> shadowKey, sceneKey, drawnShadowKey, keptKey;
+    std::vector<Item> drawnCasters, keptCasters, keptSurfaces;
+    std::vector<Item> surfaces;                   // this frame's opaque and transparent ones
+    std::vector<const Item*> moved, movedCasters; // what differs, before and now
 
     // The frame being drawn.
     std::vector<Item> opaque, transparent, casters, overlay;

@@ -141,7 +141,8 @@ TEST_F(Table3DRender, AFullTableStaysWithinTheDrawCallBudget)
 
 namespace {
 
-// A renderer of its own, which has kept nothing yet: it draws every frame in full.
+// A renderer of its own, told to forget what it kept before each frame: it draws every
+// frame in full.
 gfx::SceneRenderer& FreshRenderer()
 {
     // Kept to the end of the process like the fixture's (deleting a renderer while the
@@ -194,7 +195,10 @@ TEST_F(Table3DRender, APulseFrameEqualsTheSameFrameDrawnInFull)
             table->Update();
             testgl::Frame kept = Draw();
             ASSERT_FALSE(renderer.LastStats().SceneRedrawn || renderer.LastStats().ShadowRedrawn);
-            testgl::Frame full = testgl::Render(W, H, [&] { fresh.Draw(scene, W, H); });
+            testgl::Frame full = testgl::Render(W, H, [&] {
+                fresh.Forget();
+                fresh.Draw(scene, W, H);
+            });
             EXPECT_TRUE(kept.Pixels == full.Pixels);
         }
     }
@@ -279,4 +283,49 @@ TEST_F(Table3DRender, AMovingTableIsDrawnPlainAndSmoothedOnceWhenItComesToRest)
                                settled.Pixels.begin() + static_cast<std::ptrdiff_t>(i));
     EXPECT_GT(changed, 500);
     EXPECT_LT(changed, W * H / 10);
+}
+
+TEST_F(Table3DRender, AFlightDrawnOnlyWhereItMovesEqualsEveryFrameDrawnInFull)
+{
+    // Cards in flight from every seat over a full table, one from the person while the
+    // marker pulses; and a card leaving the pile. Every frame is compared with a renderer
+    // that draws it whole.
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Full);
+    table->SetTurn(0);
+    gfx::SceneRenderer& fresh = FreshRenderer();
+    Draw();
+    table3d::Pile pile = table3d::scenarios::FullPile();
+    long partial = 0, frames = 0;
+    for (int seat = 0; seat <= 3; ++seat) {
+        pile.push_back(Entry(seat, {40 + seat}));
+        table->Sync(pile, true);
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE("seat " + std::to_string(seat) + " frame " + std::to_string(frame));
+            clock.Advance(16);
+            table->Update();
+            testgl::Frame drawn = Draw();
+            const gfx::SceneRenderer::Stats stats = renderer.LastStats();
+            testgl::Frame full = testgl::Render(W, H, [&] {
+                fresh.Forget();
+                fresh.Draw(scene, W, H);
+            });
+            ASSERT_TRUE(drawn.Pixels == full.Pixels);
+            if (stats.SceneRedrawn) {
+                ++frames;
+                partial += stats.ScenePixelsRedrawn < W * H / 3;
+            }
+        }
+    }
+    pile.erase(pile.begin() + 3);
+    table->Sync(pile, false);
+    testgl::Frame drawn = Draw();
+    EXPECT_LT(renderer.LastStats().ScenePixelsRedrawn, W * H / 3);
+    EXPECT_TRUE(drawn.Pixels == testgl::Render(W, H, [&] {
+                                    fresh.Forget();
+                                    fresh.Draw(scene, W, H);
+                                }).Pixels);
+    // Most flight frames redraw a small part; the others are those in which the person's
+    // card, still in front of the table, widened the shadow map or the depth range.
+    EXPECT_GT(frames, 40);
+    EXPECT_GT(partial, frames * 3 / 4);
 }
