@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace gfx {
 
@@ -72,6 +73,19 @@ bool Place(UiPainter::Instance& out, const ui::Affine& m, Kind kind, float opaci
     return true;
 }
 
+// The screen rectangle (x0, y0, x1, y1) round a local one under a transform.
+glm::vec4 ScreenBounds(const ui::Affine& m, glm::vec2 origin, glm::vec2 size)
+{
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 local = origin + size * glm::vec2(i & 1, i >> 1);
+        const glm::vec2 p(m * glm::vec3(local, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi};
+}
+
 bool AxisAligned(const ui::Affine& m)
 {
     return std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0 &&
@@ -130,17 +144,6 @@ void UiPainter::Init(const ui::Font& textFont)
 {
     font = &textFont;
     atlas = std::make_unique<GlyphAtlas>(textFont);
-    for (int i = 0; i < uishader::ProgramCount; ++i) {
-        Shader& program = programs[static_cast<std::size_t>(i)];
-        program.Init("ui", uishader::VertexSource,
-                     uishader::FragmentSource(static_cast<uishader::Program>(i)));
-        program.Use();
-        glUniform1i(program.Uniform("uAtlas"), 0);
-        glUniform1i(program.Uniform("uImage"), 1);
-        glUniform1i(program.Uniform("uClips"), 2);
-        screenUniforms[static_cast<std::size_t>(i)] = program.Uniform("uScreen");
-    }
-
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -191,11 +194,6 @@ void UiPainter::Draw(const ui::DrawList& list)
 
     glViewport(0, 0, list.ScreenWidth, list.ScreenHeight);
     UseUiBlend();
-    for (int i = 0; i < uishader::ProgramCount; ++i) {
-        programs[static_cast<std::size_t>(i)].Use();
-        glUniform2f(screenUniforms[static_cast<std::size_t>(i)],
-                    static_cast<float>(list.ScreenWidth), static_cast<float>(list.ScreenHeight));
-    }
     if (cover) {
         glClearColor(cover->R, cover->G, cover->B, cover->A);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -217,7 +215,7 @@ void UiPainter::Draw(const ui::DrawList& list)
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, clipTexture);
     for (const Batch& batch : batches) {
-        programs[static_cast<std::size_t>(batch.Program)].Use();
+        UseProgram(batch.Variant, list);
         (batch.Image ? *batch.Image : blankImage).Bind(1);
         BindInstances(batch.First);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.Count);
@@ -230,6 +228,25 @@ void UiPainter::Draw(const ui::DrawList& list)
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
+}
+
+void UiPainter::UseProgram(int variant, const ui::DrawList& list)
+{
+    Shader& program = programs[static_cast<std::size_t>(variant)];
+    if (!program.IsReady()) {
+        program.Init("ui", uishader::VertexSource,
+                     uishader::FragmentSource(
+                         static_cast<uishader::Program>(variant % uishader::ProgramCount),
+                         variant >= uishader::ProgramCount));
+        program.Use();
+        glUniform1i(program.Uniform("uAtlas"), 0);
+        glUniform1i(program.Uniform("uImage"), 1);
+        glUniform1i(program.Uniform("uClips"), 2);
+        screenUniforms[static_cast<std::size_t>(variant)] = program.Uniform("uScreen");
+    }
+    program.Use();
+    glUniform2f(screenUniforms[static_cast<std::size_t>(variant)],
+                static_cast<float>(list.ScreenWidth), static_cast<float>(list.ScreenHeight));
 }
 
 // ES 3.0 has no base instance, so each batch points the instance attributes at its own
@@ -266,6 +283,20 @@ void UiPainter::FindHiddenWork(const ui::DrawList& list)
                                : clip.Parent;
         clipOf[i] = CoversScreen(clip.Transform, clip.Size, clip.Radii, w, h) ? parent
                                                                               : static_cast<int>(i);
+    }
+    // Where each clip lets anything through: its rectangle and a pixel of fading edge, within
+    // its parent's.
+    clipBounds.assign(list.Clips.size(), glm::vec4(0));
+    for (std::size_t i = 0; i < list.Clips.size(); ++i) {
+        const ui::ClipShape& clip = list.Clips[i];
+        glm::vec4 b =
+            ScreenBounds(clip.Transform, glm::vec2(0), clip.Size) + glm::vec4(-1, -1, 1, 1);
+        if (clip.Parent >= 0 && static_cast<std::size_t>(clip.Parent) < i) {
+            const glm::vec4& outer = clipBounds[static_cast<std::size_t>(clip.Parent)];
+            b = glm::vec4(glm::max(glm::vec2(b), glm::vec2(outer)),
+                          glm::min(glm::vec2(b.z, b.w), glm::vec2(outer.z, outer.w)));
+        }
+        clipBounds[i] = b;
     }
     firstShown = 0;
     cover.reset();
@@ -307,8 +338,21 @@ bool UiPainter::Collect(const ui::DrawList& list)
 
 void UiPainter::Emit(const Instance& instance, uishader::Program program, const Texture* image)
 {
-    if (batches.empty() || batches.back().Program != program || batches.back().Image != image)
-        batches.push_back({static_cast<int>(instances.size()), 0, program, image});
+    const int clip = static_cast<int>(instance.Extra[0]);
+    if (clip >= 0 && static_cast<std::size_t>(clip) < clipBounds.size()) {
+        const float margin = instance.Extra[1];
+        const ui::Affine m(instance.Linear[0], instance.Linear[1], 0, instance.Linear[2],
+                           instance.Linear[3], 0, instance.Move[0], instance.Move[1], 1);
+        const glm::vec4 quad =
+            ScreenBounds(m, glm::vec2(instance.Rect[0], instance.Rect[1]) - margin,
+                         glm::vec2(instance.Rect[2], instance.Rect[3]) + 2 * margin);
+        const glm::vec4& open = clipBounds[static_cast<std::size_t>(clip)];
+        if (quad.x >= open.z || quad.z <= open.x || quad.y >= open.w || quad.w <= open.y)
+            return; // wholly outside its clip: every fragment would be dropped
+    }
+    const int variant = uishader::Variant(program, clip >= 0);
+    if (batches.empty() || batches.back().Variant != variant || batches.back().Image != image)
+        batches.push_back({static_cast<int>(instances.size()), 0, variant, image});
     ++batches.back().Count;
     instances.push_back(instance);
 }

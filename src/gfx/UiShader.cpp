@@ -193,11 +193,13 @@ void main()
     vec4 color;
 )";
 
-const char* const Tail = R"(
-    color *= vMisc.y;
+const char* const ClipTest = R"(
     int clip = int(vMisc.z);
     if (clip >= 0)
         color *= ClipCoverage(clip);
+)";
+
+const char* const Tail = R"(
     if (color.a <= 0.0 && all(lessThanEqual(color.rgb, vec3(0.0))))
         discard;
     outColor = color;
@@ -206,9 +208,10 @@ const char* const Tail = R"(
 
 } // namespace
 
-std::string FragmentSource(Program program)
+std::string FragmentSource(Program program, bool clipped)
 {
-    return std::string(Common) + Head + Bodies[static_cast<int>(program)] + Tail;
+    return std::string(Common) + Head + Bodies[static_cast<int>(program)] +
+           "    color *= vMisc.y;\n" + (clipped ? ClipTest : "") + Tail;
 }
 
 } // namespace gfx::uishader

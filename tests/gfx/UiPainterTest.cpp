@@ -336,7 +336,8 @@ TEST(UiPainter, QuadsOfOneKindInARowAreOneDrawCall)
 }
 
 // What cannot change a pixel is not drawn: everything under an opaque box over the whole
-// screen (which becomes a clear), and clips that hold the whole screen.
+// screen (which becomes a clear), clips that hold the whole screen, and quads wholly outside
+// their clip (one reaching into the clip's fading edge stays).
 TEST(UiPainter, WhatAnOpaqueScreenCoversIsNotDrawn)
 {
     ui::DrawList list = Screen(60, 40);
@@ -350,17 +351,24 @@ TEST(UiPainter, WhatAnOpaqueScreenCoversIsNotDrawn)
     ui::BoxCommand inside = Box(0, 0, 40, 30, Red);
     inside.Clip = 1;
     list.Commands.push_back(inside);
+    ui::BoxCommand outside = Box(40, 30, 10, 10, Red);
+    outside.Clip = 1;
+    list.Commands.push_back(outside);
+    ui::BoxCommand edge = Box(36, 10, 10, 10, Red);
+    edge.Clip = 1;
+    list.Commands.push_back(edge);
     ui::BoxCommand translucent = Box(-5, -5, 70, 50, {1, 1, 1, 0.5f});
     translucent.Clip = 0;
     list.Commands.push_back(translucent);
 
     const testgl::Frame frame = Draw(list);
     EXPECT_EQ(Painter().LastStats().Clears, 1);
-    EXPECT_EQ(Painter().LastStats().Instances, 2);
+    EXPECT_EQ(Painter().LastStats().Instances, 3);
     // Half white over the cover's green, to the screen's corners; red inside the rounded
     // clip, which still cuts its corner.
-    for (glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(59, 39), glm::ivec2(59, 0),
-                          glm::ivec2(2, 20), glm::ivec2(5, 5)})
+    for (glm::ivec2 at :
+         {glm::ivec2(0, 0), glm::ivec2(59, 39), glm::ivec2(59, 0), glm::ivec2(2, 20),
+          glm::ivec2(5, 5), glm::ivec2(45, 35), glm::ivec2(40, 15)})
         ExpectColor(frame, at.x, at.y, {138, 173, 158, 255}, 1);
     ExpectColor(frame, 20, 15, {255, 128, 128, 255}, 1);
 }
