@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx/Gl.h"
+#include "gfx/Scene.h"
 
 #include <cstddef>
 
@@ -32,8 +33,9 @@ class KeptFrame {
     // After drawing: the multisampled buffers resolved into the textures. Leaves the
     // drawing buffers bound for reading.
     void Resolve() const;
-    // Copies the colour into the framebuffer `target` with its lower left corner at (x, y).
-    void CopyColourTo(GLuint target, int x, int y) const;
+    // Copies the colour of a part of the picture into the framebuffer `target`, in which the
+    // picture's lower left corner lies at (x, y).
+    void CopyColourTo(GLuint target, int x, int y, const PixelRect& part) const;
 
     GLuint DepthTexture() const { return depthTexture; }
     int Width() const { return width; }

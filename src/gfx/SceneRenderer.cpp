@@ -162,6 +162,19 @@ long Area(const PixelRect& r)
     return static_cast<long>(r.Width) * r.Height;
 }
 
+// The smallest rectangle holding both.
+PixelRect Union(const PixelRect& a, const PixelRect& b)
+{
+    if (Area(a) <= 0)
+        return b;
+    if (Area(b) <= 0)
+        return a;
+    const int x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    const int x1 = std::max(a.X + a.Width, b.X + b.Width);
+    const int y1 = std::max(a.Y + a.Height, b.Y + b.Height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 GLuint WhiteTexture(GLenum target)
 {
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -478,6 +491,7 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
             kept.Resolve();
             kept.ReleaseSamples(); // four times the picture's memory, needed only for this
             keptSmooth = settling;
+            keptInk = SurfaceArea();
         } else if (Area(area) > 0) {
             // Only where something moved: the rest of the kept picture is what a whole
             // drawing would give again, pixel for pixel.
@@ -487,6 +501,7 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
             DrawScene(scene, false, &area);
             glDisable(GL_SCISSOR_TEST);
             keptSmooth = false;
+            keptInk = Union(keptInk, area);
         }
         if (changed || settling) {
             keptKey = sceneKey;
@@ -496,7 +511,17 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
             else
                 keptCasters.clear();
         }
-        kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y);
+        // Where the kept picture holds only the clear colour, the target gets it from a clear
+        // (next to nothing for a software rasteriser, where a copy costs by the pixel); the
+        // rest is copied.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.X, view.Y, view.Width, view.Height);
+        glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        if (Area(keptInk) > 0)
+            kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y, keptInk);
         glViewport(view.X, view.Y, view.Width, view.Height);
         DrawOverlay(scene);
     }
@@ -790,6 +815,16 @@ PixelRect SceneRenderer::ShadowArea(const std::vector<const Item*>& movedCasters
         for (glm::vec3 p : Corners(*item))
             cover.Add(shadow.ViewProjection, p);
     return cover.Pixels(ShadowMapSize, ShadowMapSize, 2);
+}
+
+// Where in the kept picture any surface may be drawn.
+PixelRect SceneRenderer::SurfaceArea() const
+{
+    Cover cover;
+    for (const Item& item : surfaces)
+        for (glm::vec3 p : Corners(item))
+            cover.Add(viewProjection, p);
+    return cover.Pixels(view.Width, view.Height, 2);
 }
 
 // Where in the kept picture the surfaces that moved were and are, and the shadows of the

@@ -126,6 +126,7 @@ class SceneRenderer {
     PixelRect ShadowArea(const std::vector<const Item*>& moved) const;
     PixelRect SceneArea(const std::vector<const Item*>& moved,
                         const std::vector<const Item*>& movedCasters) const;
+    PixelRect SurfaceArea() const;
     void DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area);
     void DrawOverlay(const Scene& scene);
     struct LitUniforms;
@@ -164,6 +165,8 @@ class SceneRenderer {
     std::vector<Item> drawnCasters, keptCasters, keptSurfaces;
     std::vector<Item> surfaces;                   // this frame's opaque and transparent ones
     std::vector<const Item*> moved, movedCasters; // what differs, before and now
+    // Where in the kept picture anything may be drawn: elsewhere it holds the clear colour.
+    PixelRect keptInk;
 
     // The frame being drawn.
     std::vector<Item> opaque, transparent, casters, overlay;
