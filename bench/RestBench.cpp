@@ -2,7 +2,8 @@
 // the menu. The game runs in a child process through the real host and loop; this process
 // reads the child's own counters from /proc over a fixed wait: CPU time of all its threads,
 // context switches (each voluntary one is a thread that went to sleep and was woken again)
-// and the frames presented, which the child counts in memory shared with this process.
+// and the frames presented, which the child counts in memory shared with this process; and
+// its memory at the end of the wait (the table's less the menu's is what the table owns).
 //
 // SDL's offscreen driver cannot block waiting for input: SDL polls it every millisecond, so
 // there a screen at rest shows about 1000 wake-ups a second that are SDL's own. Under X11 (or
@@ -19,6 +20,7 @@
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -87,6 +89,9 @@ class Counted final : public host::Content {
 
 [[noreturn]] void RunChild(Scene scene, Shared& shared)
 {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024); // as the game's main sets it, for its memory
+#endif
     base::MemoryPrefs prefs;
     base::UsePreferences(prefs);
     prefs.SetInt("lang", 1);
@@ -159,6 +164,8 @@ Counters Read(pid_t pid)
     return c;
 }
 
+long tableDirty = 0; // kB, from the table's run, for the menu's to be taken from
+
 int Measure(Scene scene, double seconds)
 {
     auto* shared = static_cast<Shared*>(
@@ -190,6 +197,8 @@ int Measure(Scene scene, double seconds)
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     Counters after = Read(pid);
+    const fs::path rollup = fs::path("/proc") / std::to_string(pid) / "smaps_rollup";
+    const long pss = Field(rollup, "Pss"), dirty = Field(rollup, "Private_Dirty");
     long frames = shared->Frames - framesBefore;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     kill(pid, SIGTERM); // SDL hears it as the window closing
@@ -204,6 +213,13 @@ int Measure(Scene scene, double seconds)
                 static_cast<double>(voluntary) / wall, voluntary, involuntary);
     std::printf("  frames presented    %7.1f /s (%ld)\n", static_cast<double>(frames) / wall,
                 frames);
+    std::printf("  memory              %7.1f MiB private dirty, %.1f MiB PSS\n",
+                static_cast<double>(dirty) / 1024, static_cast<double>(pss) / 1024);
+    if (scene == Scene::Table)
+        tableDirty = dirty;
+    else if (tableDirty > 0)
+        std::printf("own memory on the table (private dirty, table less menu): %.1f MiB\n",
+                    static_cast<double>(tableDirty - dirty) / 1024);
     munmap(shared, sizeof(Shared));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

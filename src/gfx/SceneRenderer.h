@@ -51,7 +51,7 @@ class SceneRenderer {
         drawnShadowKey.clear();
         keptKey.clear();
     }
-    // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
+    // GL memory of the shadow map and the kept picture now, in bytes (2 a shadow-map texel).
     std::size_t BufferBytes() const;
 
     // The part of Draw that needs no GL: walking the scene, fitting the shadow map, sorting
