@@ -170,6 +170,10 @@ void SyncNewEntry(benchmark::State& state)
 {
     FullTable& t = Table();
     Pile pile = scenarios::FullPile();
+    // Held here as the cards on the table would hold them, so that no entry paints them.
+    const gfx::MaterialPtr faces[] = {t.table->FaceMat(game::Card::Of(45)),
+                                      t.table->FaceMat(game::Card::Of(46)),
+                                      t.table->FaceMat(game::Card::Of(47))};
     for (auto _ : state) {
         pile.back() = scenarios::Entry(1, {45, 46, 47});
         t.table->Sync(pile, true);

@@ -221,7 +221,8 @@ void DrawCorner(Pixels& px, std::string_view rank, int suit, Color32 ink, bool f
 const Sampling CardSampling{true, true, 4};
 
 struct Cache {
-    std::array<TexturePtr, game::Card::Count> Faces;
+    // Held by whoever shows them: a face no card on the table shows gives back its memory.
+    std::array<std::weak_ptr<const Texture>, game::Card::Count> Faces;
     TexturePtr Back;
     std::string BackId; // the card-back item Back was painted from
 };
@@ -298,10 +299,13 @@ Pixels PaintBack(base::Color frame, base::Color field)
 
 TexturePtr Face(game::Card c)
 {
-    TexturePtr& slot = Kept().Faces[static_cast<std::size_t>(c.Id())];
-    if (!Usable(slot))
-        slot = MakeTexture(PaintFace(c), CardSampling);
-    return slot;
+    std::weak_ptr<const Texture>& slot = Kept().Faces[static_cast<std::size_t>(c.Id())];
+    TexturePtr face = slot.lock();
+    if (!Usable(face)) {
+        face = MakeTexture(PaintFace(c), CardSampling);
+        slot = face;
+    }
+    return face;
 }
 
 TexturePtr Back()

@@ -23,8 +23,9 @@ Pixels PaintFace(game::Card c);
 // A back framed in `frame` with a lattice field from `field` (a card-back item's A and B).
 Pixels PaintBack(base::Color frame, base::Color field);
 
-// The face texture of a card, painted on the first request and kept (painted again only
-// if its texture is gone). Mipmapped, clamped, bilinear, anisotropy 4, like every card.
+// The face texture of a card, painted on the first request and shared while anyone holds
+// it (painted again once no one does, or its texture is gone). Mipmapped, clamped,
+// bilinear, anisotropy 4, like every card.
 TexturePtr Face(game::Card c);
 // The back of the equipped card-back item. Only one back is kept: equipping another back
 // paints a new one on the next request.

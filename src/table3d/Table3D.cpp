@@ -266,10 +266,13 @@ void Table3D::Layout()
 
 gfx::MaterialPtr Table3D::FaceMat(game::Card c)
 {
-    gfx::MaterialPtr& slot = faceMats[c.Id()];
-    if (!slot)
-        slot = Cut(art::CardTex::Face(c));
-    return slot;
+    std::weak_ptr<const gfx::Material>& slot = faceMats[c.Id()];
+    gfx::MaterialPtr face = slot.lock();
+    if (!face) {
+        face = Cut(art::CardTex::Face(c));
+        slot = face;
+    }
+    return face;
 }
 
 gfx::MaterialPtr Table3D::BackMat()

@@ -77,7 +77,7 @@ class Table3D {
     // lights it switched off. Every later call does nothing.
     void Destroy3D();
 
-    // The cut-out material of a card's face, made once per card.
+    // The cut-out material of a card's face, shared while any card shows it.
     gfx::MaterialPtr FaceMat(game::Card c);
     // The cut-out material of the equipped card back, made again when another is equipped.
     gfx::MaterialPtr BackMat();
@@ -168,7 +168,9 @@ class Table3D {
     std::array<std::vector<gfx::NodeRef>, 4> hands;
     std::array<int, 4> handN{-1, -1, -1, -1};
     std::vector<gfx::NodeRef> disabled;
-    std::map<int, gfx::MaterialPtr> faceMats;
+    // Shared while a card on the table shows them, so faces no longer shown give back their
+    // memory.
+    std::map<int, std::weak_ptr<const gfx::Material>> faceMats;
     gfx::MaterialPtr backMat;
     gfx::MaterialPtr edgeMat;
     gfx::NodeRef turn;

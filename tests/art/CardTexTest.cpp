@@ -257,6 +257,13 @@ TEST_F(CardTexCache, FaceIsPaintedOnceAndAgainOnlyWhenItsTextureIsGone)
     art::TexturePtr again = CardTex::Face(Card::Of(29));
     EXPECT_NE(again, first);
     EXPECT_EQ(maker.made.size(), 3u);
+    // Once no one holds a face (the maker here keeps what it made), it goes, and the next
+    // request paints it again.
+    first.reset();
+    again.reset();
+    maker.made.clear();
+    CardTex::Face(Card::Of(29));
+    EXPECT_EQ(maker.made.size(), 1u);
 }
 
 TEST_F(CardTexCache, BackFollowsTheEquippedItem)

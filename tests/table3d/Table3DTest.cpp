@@ -248,6 +248,13 @@ TEST_F(Table3DTest, FaceMaterialsAreKeptAndTheBackFollowsTheEquippedItem)
     gfx::MaterialPtr ace = table->FaceMat(game::Card::Of(44));
     EXPECT_EQ(table->FaceMat(game::Card::Of(44)), ace);
     EXPECT_NE(table->FaceMat(game::Card::Of(45)), ace);
+    // A face is kept while a card on the table shows it, and let go with the last one.
+    ace.reset();
+    table->Sync({Entry(0, {44})}, false);
+    std::weak_ptr<const gfx::Material> shown = table->FaceMat(game::Card::Of(44));
+    EXPECT_FALSE(shown.expired());
+    table->Sync({}, false);
+    EXPECT_TRUE(shown.expired());
 
     gfx::MaterialPtr back = table->BackMat();
     EXPECT_EQ(table->BackMat(), back);
