@@ -131,8 +131,7 @@ void Table3D::SyncEntries(PileView pile, bool animate)
     }
 }
 
-void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, int age,
-                       bool animate)
+void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, int age, bool animate)
 {
     const game::ComboCards& cards = p->Combo.Cards;
     const int n = static_cast<int>(cards.size());
