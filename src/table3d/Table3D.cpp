@@ -242,8 +242,9 @@ void Table3D::Layout()
     c.Viewport = {0, 0, 1, 1};
 
     // Keep a half-width of 5 units (4.8 and a 4 % margin) across the screen; a landscape
-    // screen is framed by its height instead. The aim slides toward the person by 4 % (8 %
-    // in landscape) of the visible height, so the near rail is not cut off.
+    // screen is framed by its height instead. The aim slides toward the person by 4 % of the
+    // visible height, so the near rail is not cut off in portrait; in landscape the slide of
+    // 8 % that a whole table once needed would lift the far seat's marker over its name.
     const float t = std::tan(glm::radians(c.FieldOfView / 2)); // 0.4452287
     constexpr float s = 0.86602545f;                           // sin 60 degrees, the elevation
     const bool landscape = sw > sh;
@@ -260,8 +261,7 @@ void Table3D::Layout()
     constexpr float LandscapeDistance = 12.0f;
     if (landscape)
         d = std::max(d, LandscapeDistance);
-    const float k = landscape ? 0.08f : 0.04f;
-    const float aimZ = -k * (2 * d * t) / s;
+    const float aimZ = -0.04f * (2 * d * t) / s;
     const glm::vec3 aim{0, 0, aimZ};
     const glm::vec3 eye{0, s * d, aimZ - 0.5f * d};
     scene.SetWorldPose(cam, eye, glm::quatLookAtLH(glm::normalize(aim - eye), glm::vec3(0, 1, 0)));

@@ -129,9 +129,9 @@ TEST_F(Table3DTest, CameraFitsEveryScreenShape)
     };
     const Case cases[] = {
         {1080, 2340, {0, 21.07f, -13.17f}, -1.0f},
-        // Every landscape shape: d = 12, the aim 8 % of 2 x 12 x 0.4452 / 0.866 nearer.
-        {2340, 1080, {0, 10.39f, -6.99f}, -0.99f},
-        {800, 600, {0, 10.39f, -6.99f}, -0.99f},
+        // Every landscape shape: d = 12, the aim 4 % of 2 x 12 x 0.4452 / 0.866 nearer.
+        {2340, 1080, {0, 10.39f, -6.49f}, -0.49f},
+        {800, 600, {0, 10.39f, -6.49f}, -0.49f},
         // Square counts as portrait: d = 4.8 / (0.4452 x 0.96) = 11.23.
         {1000,
          1000,
@@ -169,7 +169,7 @@ TEST_F(Table3DTest, EmptyScreensGiveAFiniteCamera)
     base::Device().ScreenWidth = 1080;
     base::Device().ScreenHeight = 0;
     table->Layout();
-    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.99f}, 0.01f);
+    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.49f}, 0.01f);
 }
 
 TEST_F(Table3DTest, TurningTheScreenReplacesTheCameraWithinOneFrameWithoutRebuilding)
@@ -178,7 +178,7 @@ TEST_F(Table3DTest, TurningTheScreenReplacesTheCameraWithinOneFrameWithoutRebuil
     base::Device().ScreenWidth = 2340;
     base::Device().ScreenHeight = 1080;
     Step(16);
-    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.99f}, 0.01f);
+    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.49f}, 0.01f);
     EXPECT_EQ(scene.NodeCount(), nodes);
 }
 
