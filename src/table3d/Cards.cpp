@@ -31,11 +31,11 @@ float PileHeight(int idx)
     return 0.0645f + 0.022f * static_cast<float>(idx);
 }
 
-// How far the pile entry `age` plays back from the newest lies behind it. Each older entry
-// lies one step further back, so the newer one in front leaves its cards' top edge showing,
-// with the rank in each top-left corner, and a player can read the last plays, not only the
-// newest. A step is the corner label's depth on the card and room for the entries' small
-// turns; the sixth entry back and older ones lie together, below the far hand's fan.
+// Where along z a pile entry lies that is `age` plays older than the newest. Each older
+// entry lies one step further back, so the newer one in front leaves its cards' top edge
+// showing, with the rank in each top-left corner, and a player can read the last plays, not
+// only the newest. A step is the corner index's depth on the card and room for the entries'
+// small turns; entries five and more plays old lie together, just below the far hand's fan.
 constexpr float PileFront = -1.6f; // z of the newest entry
 constexpr float PileStep = 0.52f;
 constexpr int PileRows = 5;
@@ -114,7 +114,7 @@ void Table3D::SyncEntries(PileView pile, bool animate)
             const glm::vec3 p = scene.WorldPosition(found->Object);
             const glm::vec3 to{p.x, PileHeight(i), PileDepth(age)};
             const glm::quat rotation = scene.WorldRotation(found->Object);
-            if (!animate || to.z == p.z) {
+            if (!animate || std::abs(to.z - p.z) < 1e-4f) {
                 scene.SetWorldPose(found->Object, to, rotation);
                 continue;
             }

@@ -56,7 +56,7 @@ class Table3D {
         std::shared_ptr<const game::Played> Entry; // compared by identity
         gfx::NodeRef Object;                       // "grp", parent of the group's cards
         int Idx = 0;                               // index in the pile when last synchronised
-        int Age = 0;                               // plays back from the newest, likewise
+        int Age = 0;                               // plays since its entry, likewise
         std::shared_ptr<Tw> Tween; // the running flight or slide back, none once landed
     };
 
