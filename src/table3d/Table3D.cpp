@@ -29,10 +29,19 @@ gfx::MaterialPtr Diff(int r, int g, int b)
     return Diff(base::Color::Bytes(r, g, b));
 }
 
+// A card's material, which holds its painted texture too, so that art's own list of faces
+// finds the texture for as long as a card shows it.
+struct PaintedMaterial : gfx::Material {
+    art::TexturePtr Painting;
+};
+
 gfx::MaterialPtr Cut(const art::TexturePtr& texture)
 {
-    return std::make_shared<gfx::Material>(
-        gfx::Material{gfx::Shading::Cutout, {1, 1, 1, 1}, SceneImageOf(texture)});
+    auto m = std::make_shared<PaintedMaterial>();
+    m->Kind = gfx::Shading::Cutout;
+    m->Texture = SceneImageOf(texture);
+    m->Painting = texture;
+    return m;
 }
 
 // A felt ring's colour: each channel of the felt scaled by `k`, plus 0.01, at most 1.

@@ -2,6 +2,7 @@
 // screen shape, the pile's groups and their flights, the computer seats' fans, the marker.
 #include "Scenarios.h"
 
+#include "art/CardTex.h"
 #include "base/Device.h"
 #include "gfx/SceneRenderer.h"
 #include "state/Store.h"
@@ -255,9 +256,12 @@ TEST_F(Table3DTest, FaceMaterialsAreKeptAndTheBackFollowsTheEquippedItem)
     ace.reset();
     table->Sync({Entry(0, {44})}, false);
     std::weak_ptr<const gfx::Material> shown = table->FaceMat(game::Card::Of(44));
+    std::weak_ptr<const art::Texture> painted = art::CardTex::Face(game::Card::Of(44));
     EXPECT_FALSE(shown.expired());
+    EXPECT_FALSE(painted.expired()); // the card holds its painting, for anyone to share
     table->Sync({}, false);
     EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(painted.expired());
 
     gfx::MaterialPtr back = table->BackMat();
     EXPECT_EQ(table->BackMat(), back);
