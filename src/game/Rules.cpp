@@ -100,33 +100,31 @@ std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)
 
 std::optional<Combo> Rules::Classify(CardSet cards)
 {
+    // The kind first, from the set alone; the list of cards is written once, into the result.
     if (cards == 0 || (cards >> Card::Count) != 0)
         return std::nullopt;
-    ComboCards sorted;
-    for (CardSet rest = cards; rest; rest &= rest - 1) {
-        if (sorted.size() == ComboCards::Capacity)
-            return std::nullopt; // more cards than any play holds
-        sorted.push_back(Lowest(rest));
+    const int n = Count(cards);
+    if (n > static_cast<int>(ComboCards::Capacity))
+        return std::nullopt; // more cards than any play holds
+    int rank = Lowest(cards).Rank();
+    ComboType type = ComboType::Single;
+    if (n > 1) {
+        if (cards & (RankMask(16) | RankMask(17)))
+            return std::nullopt; // jokers are only ever played alone
+        if ((cards & ~RankMask(rank)) == 0) {
+            // At most four distinct cards share a rank.
+            type = n == 2 ? ComboType::Pair : n == 3 ? ComboType::Triple : ComboType::Quad;
+        } else {
+            rank = n < 5 ? 0 : StraightTop(cards);
+            if (rank <= 0)
+                return std::nullopt;
+            type = ComboType::Straight;
+        }
     }
-    const int first = sorted.front().Rank();
-    const std::size_t n = sorted.size();
-    if (n == 1)
-        return Combo(ComboType::Single, sorted, first);
-    if (cards & (RankMask(16) | RankMask(17)))
-        return std::nullopt; // jokers are only ever played alone
-    if ((cards & ~RankMask(first)) == 0) {
-        // At most four distinct cards share a rank.
-        const ComboType type = n == 2   ? ComboType::Pair
-                               : n == 3 ? ComboType::Triple
-                                        : ComboType::Quad;
-        return Combo(type, sorted, first);
-    }
-    if (n < 5)
-        return std::nullopt;
-    const int top = StraightTop(cards);
-    if (top <= 0)
-        return std::nullopt;
-    return Combo(ComboType::Straight, sorted, top);
+    std::optional<Combo> combo(std::in_place, type, ComboCards(), rank);
+    for (CardSet rest = cards; rest; rest &= rest - 1)
+        combo->Cards.push_back(Lowest(rest));
+    return combo;
 }
 
 bool Rules::CanBeat(const std::optional<Combo>& table, ComboType type, int size, int rank)

@@ -237,8 +237,8 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
     said = Event::Played;
     saidSeat = seat;
     saidPlace = 0;
-    Table = *combo;
-    AddToPile(seat, *combo);
+    Table = std::move(combo);
+    AddToPile(seat, *Table);
     TableOwner = seat;
     Must3S = false;
 
