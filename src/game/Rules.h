@@ -166,10 +166,9 @@ void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, 
     const bool sameKind = type != ComboType::Straight && type != ComboType::Quad &&
                           size == static_cast<int>(type) + 1;
     const CardSet counts = RankCounts(hand);
-    // The ranks above the table's, as rank bits (none above the 2s).
-    const CardSet above = rank < 3     ? ~CardSet{0}
-                          : rank >= 15 ? 0
-                                       : ~((CardSet{1} << (4 * (rank - 3) + 4)) - 1);
+    // The ranks above the table's, as rank bits: none above the 2s, whose rank bit is the
+    // highest (bit 48).
+    const CardSet above = ~CardSet{0} << std::clamp(4 * (rank - 2), 0, 63);
     const CardSet kindRanks = sameKind ? RanksWithAtLeast(counts, size) & above : 0;
     const CardSet quadRanks =
         RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
