@@ -20,12 +20,14 @@ constexpr int DangerHandSize = 5;     // below this many cards the seat races to
 constexpr int DangerOpponentSize = 4; // an opponent below this many is about to go out
 
 // Worked out without branches: which seats are short changes from move to move, and a
-// branch on it would guess wrong often.
+// branch on it would guess wrong often. The seat's own hand needs no exclusion from the
+// opponents' test: a hand short enough to pass that is short enough for the first.
 bool InDanger(const TavrelGame& game, int seat)
 {
+    static_assert(DangerOpponentSize <= DangerHandSize);
     bool danger = game.Hands[static_cast<std::size_t>(seat)].size() < DangerHandSize;
     for (int other = 0; other < TavrelGame::N; ++other)
-        danger |= (other != seat) & !game.Out[static_cast<std::size_t>(other)] &
+        danger |= !game.Out[static_cast<std::size_t>(other)] &
                   (game.Hands[static_cast<std::size_t>(other)].size() < DangerOpponentSize);
     return danger;
 }

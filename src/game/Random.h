@@ -1,6 +1,7 @@
 // The uniform random source of matches and of the computer player.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -101,11 +102,7 @@ class Random {
 
     // Moves on as `n` draws of Below or Real would (Below may take more than one when it
     // rejects; Skip counts plain draws), without making them.
-    void Skip(int n)
-    {
-        if (n > 0)
-            engine.discard(static_cast<unsigned long long>(n));
-    }
+    void Skip(int n) { engine.discard(static_cast<unsigned long long>(std::max(n, 0))); }
 
     // A real number in [0, 1).
     double Real() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
