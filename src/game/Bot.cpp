@@ -26,9 +26,11 @@ bool InDanger(const TavrelGame& game, int seat)
 {
     static_assert(DangerOpponentSize <= DangerHandSize);
     bool danger = game.Hands[static_cast<std::size_t>(seat)].size() < DangerHandSize;
-    for (int other = 0; other < TavrelGame::N; ++other)
-        danger |= !game.Out[static_cast<std::size_t>(other)] &
-                  (game.Hands[static_cast<std::size_t>(other)].size() < DangerOpponentSize);
+    for (std::size_t other = 0; other < TavrelGame::N; ++other) {
+        const bool in = !game.Out[other];
+        const bool close = game.Hands[other].size() < DangerOpponentSize;
+        danger |= in & close;
+    }
     return danger;
 }
 
@@ -104,7 +106,8 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
         const int size = play.Size();
         int score = play.Rank - SizeWeight * size;
         score -= StraightBonus * size * (play.Type == ComboType::Straight);
-        score += PreciousCost * (!danger & play.IsPrecious());
+        const bool precious = play.IsPrecious();
+        score += PreciousCost * (!danger & precious);
         score += shape.Penalty(play);
         lowest = legal == 0 ? score : std::min(lowest, score);
         // A play is visited once and the plays are at most MaxPlays, so `held` stays in range.

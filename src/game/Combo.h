@@ -73,7 +73,9 @@ class ComboCards {
 constexpr bool IsPrecious(ComboType type, CardSet cards)
 {
     // Both tests made, not one after the other: which one holds changes from play to play.
-    return (type == ComboType::Quad) | ((cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0);
+    const bool four = type == ComboType::Quad;
+    const bool high = (cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
+    return four | high;
 }
 
 // A play. Rank is the card's rank for a single (3..17), the common rank for pairs,
