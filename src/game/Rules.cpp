@@ -98,32 +98,46 @@ std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)
     return Classify(seen);
 }
 
-std::optional<Combo> Rules::Classify(CardSet cards)
+namespace {
+
+// The kind and the rank of the play a set of cards makes; rank 0 for no play.
+struct Kind {
+    ComboType Type = ComboType::Single;
+    int Rank = 0;
+};
+
+Kind KindOf(CardSet cards)
 {
-    // The kind first, from the set alone; the list of cards is written once, into the result.
     if (cards == 0 || (cards >> Card::Count) != 0)
-        return std::nullopt;
+        return {};
     const int n = Count(cards);
     if (n > static_cast<int>(ComboCards::Capacity))
-        return std::nullopt; // more cards than any play holds
-    int rank = Lowest(cards).Rank();
-    ComboType type = ComboType::Single;
-    if (n > 1) {
-        if (cards & (RankMask(16) | RankMask(17)))
-            return std::nullopt; // jokers are only ever played alone
-        if ((cards & ~RankMask(rank)) == 0) {
-            // At most four distinct cards share a rank.
-            type = n == 2 ? ComboType::Pair : n == 3 ? ComboType::Triple : ComboType::Quad;
-        } else {
-            rank = n < 5 ? 0 : StraightTop(cards);
-            if (rank <= 0)
-                return std::nullopt;
-            type = ComboType::Straight;
-        }
+        return {}; // more cards than any play holds
+    const int first = Lowest(cards).Rank();
+    if (n == 1)
+        return {ComboType::Single, first};
+    if (cards & (RankMask(16) | RankMask(17)))
+        return {}; // jokers are only ever played alone
+    if ((cards & ~RankMask(first)) == 0) {
+        // At most four distinct cards share a rank.
+        return {n == 2 ? ComboType::Pair : n == 3 ? ComboType::Triple : ComboType::Quad, first};
     }
-    std::optional<Combo> combo(std::in_place, type, ComboCards(), rank);
-    for (CardSet rest = cards; rest; rest &= rest - 1)
-        combo->Cards.push_back(Lowest(rest));
+    return {ComboType::Straight, n < 5 ? 0 : Rules::StraightTop(cards)};
+}
+
+} // namespace
+
+std::optional<Combo> Rules::Classify(CardSet cards)
+{
+    // One result on every path, so that it is made where the caller keeps it: its cards are
+    // written one by one, and a copy made right after would wait for those writes.
+    std::optional<Combo> combo;
+    const Kind kind = KindOf(cards);
+    if (kind.Rank > 0) {
+        combo.emplace(kind.Type, ComboCards(), kind.Rank);
+        for (CardSet rest = cards; rest; rest &= rest - 1)
+            combo->Cards.push_back(Lowest(rest));
+    }
     return combo;
 }
 
