@@ -13,8 +13,10 @@
 #include "monkey/ScreenKeys.h"
 #include "table3d/GlTextures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -65,9 +67,15 @@ class Monkey {
                 Check();
             if (tracing)
                 Trace(n);
+            const long long resident = ResidentBytes();
+            const long long lasting = resident - WindowSizedBytes();
+            lowest = std::min(lowest, lasting);
             while (report.Resident.size() < 10 &&
-                   n >= (long long)options.Events * (long long)(report.Resident.size() + 1) / 10)
-                report.Resident.push_back(ResidentBytes());
+                   n >= (long long)options.Events * (long long)(report.Resident.size() + 1) / 10) {
+                report.Resident.push_back(resident);
+                report.Lasting.push_back(std::min(lowest, lasting));
+                lowest = std::numeric_limits<long long>::max();
+            }
         }
         report.Seconds = wall.NowMs() / 1000;
         crash::event = -1;
@@ -147,6 +155,12 @@ class Monkey {
         return std::nullopt;
     }
 
+    // GL memory of the pictures the game keeps at the window's size now.
+    long long WindowSizedBytes() const
+    {
+        return static_cast<long long>(host.KeptUiBytes() + (app ? TablePictureBytes(*app) : 0));
+    }
+
     void CountFinishedMatch(const game::TavrelGame* match)
     {
         const bool over = match && match->Phase == game::GamePhase::GameOver;
@@ -220,6 +234,7 @@ class Monkey {
     std::set<std::string> owned;
     std::string warnings; // from the preferences store
     bool wasOver = false;
+    long long lowest = std::numeric_limits<long long>::max(); // in the tenth under way
     MonkeyReport report;
 };
 

@@ -38,6 +38,12 @@ struct MonkeyReport {
     // Resident memory in bytes after each tenth of the events (the first after a tenth, the
     // last after the last event).
     std::vector<long long> Resident;
+    // For each tenth, the lowest resident memory after any of its events, less the pictures
+    // the game kept at the window's size just then (the 3D view's and the UI's): what stays.
+    // Those pictures come and go with the window's shape, and the heap and the driver's
+    // buffers swell for a frame and shrink again, so a single reading says more about the
+    // moment than about anything piling up.
+    std::vector<long long> Lasting;
 
     struct Failure {
         int Event = 0;     // 0: the first boot, before any input

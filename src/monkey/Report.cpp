@@ -66,6 +66,10 @@ void PrintReport(const MonkeyReport& r, std::uint64_t seed)
         for (long long bytes : r.Resident)
             std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
         std::printf("\n");
+        std::printf("resident memory that lasts, by tenths (MB):");
+        for (long long bytes : r.Lasting)
+            std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
+        std::printf("\n");
     }
     std::fflush(stdout);
 }
