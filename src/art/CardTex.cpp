@@ -206,16 +206,18 @@ void DrawShape(Pixels& px, int suit, float cx, float cy, float size, Color32 col
 }
 
 // The rank label at the top left and its suit symbol centred under it; with `flip` the
-// same turned into the bottom right corner.
+// same turned into the bottom right corner. The label's cells are 6 pixels: on a pile
+// seen across a desktop-sized table a card is drawn some 60 to 90 pixels wide, and the
+// label must still be about ten pixels tall there (cells of 4 left it at six to eight).
 void DrawCorner(Pixels& px, std::string_view rank, int suit, Color32 ink, bool flip)
 {
-    int rw = TextW(rank, 4);
-    DrawText(px, rank, 14, 14, 4, ink, flip);
-    int x = 14 + rw / 2;
+    const int rw = TextW(rank, IndexScale);
+    DrawText(px, rank, IndexLeft, IndexTop, IndexScale, ink, flip);
+    const int x = IndexLeft + rw / 2;
     if (flip)
-        DrawShape(px, suit, float(W - 1 - x), float(H - 1 - 64), 26, ink, true);
+        DrawShape(px, suit, float(W - 1 - x), float(H - 1 - IndexPipY), IndexPipSize, ink, true);
     else
-        DrawShape(px, suit, float(x), 64, 26, ink, false);
+        DrawShape(px, suit, float(x), IndexPipY, IndexPipSize, ink, false);
 }
 
 const Sampling CardSampling{true, true, 4};
@@ -253,7 +255,8 @@ Pixels PaintFace(game::Card c)
     const int rank = c.Rank();
     if (c.IsJoker()) {
         DrawShape(px, Diamond, 96, 112, 84, ink, false);
-        DrawText(px, "JOKER", (W - TextW("JOKER", 4)) / 2, 188, 4, ink, false);
+        // High enough to stay clear of the turned corner symbol below it.
+        DrawText(px, "JOKER", (W - TextW("JOKER", 4)) / 2, 166, 4, ink, false);
     } else if (rank >= 11 && rank <= 13) {
         // The court letter at scale 12, between a symbol above and one turned below.
         int len = static_cast<int>(label.size());

@@ -11,6 +11,15 @@ namespace art::CardTex {
 inline constexpr int W = 192;
 inline constexpr int H = 288;
 
+// The corner index: the rank label's top-left cell at (IndexLeft, IndexTop) in cells of
+// IndexScale pixels (seven rows tall), its suit symbol of IndexPipSize centred under it
+// at y = IndexPipY; the same turned half a circle in the bottom right corner.
+inline constexpr int IndexLeft = 14;
+inline constexpr int IndexTop = 14;
+inline constexpr int IndexScale = 6;
+inline constexpr int IndexPipSize = 26;
+inline constexpr int IndexPipY = IndexTop + 7 * IndexScale + 9 + IndexPipSize / 2;
+
 inline constexpr base::Color32 Cream{248, 242, 226, 255};  // face fill
 inline constexpr base::Color32 Edge{188, 178, 152, 255};   // face border
 inline constexpr base::Color32 RedInk{200, 55, 45, 255};   // hearts and diamonds

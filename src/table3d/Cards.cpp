@@ -31,6 +31,20 @@ float PileHeight(int idx)
     return 0.0645f + 0.022f * static_cast<float>(idx);
 }
 
+// Where along z a pile entry lies that is `age` plays older than the newest. Each older
+// entry lies one step further back, so the newer one in front leaves its cards' top edge
+// showing, with the rank in each top-left corner, and a player can read the last plays, not
+// only the newest. A step is the corner index's depth on the card and room for the entries'
+// small turns; entries five and more plays old lie together, just below the far hand's fan.
+constexpr float PileFront = -1.6f; // z of the newest entry
+constexpr float PileStep = 0.52f;
+constexpr int PileRows = 5;
+
+float PileDepth(int age)
+{
+    return PileFront + PileStep * static_cast<float>(std::clamp(age, 0, PileRows));
+}
+
 } // namespace
 
 gfx::NodeRef Table3D::MakeCard(gfx::NodeRef parent, std::optional<game::Card> face, bool faceUp,
@@ -75,7 +89,8 @@ void Table3D::SyncEntries(PileView pile, bool animate)
         scene.Destroy(g.Object);
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    // 2. New entries get a group; moved ones go to their new height.
+    // 2. New entries get a group; older ones go to the height of their place and the depth
+    // of their age, sliding back while a new entry flies in.
     const int last = static_cast<int>(pile.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const auto& entry = pile[static_cast<std::size_t>(i)];
@@ -84,23 +99,39 @@ void Table3D::SyncEntries(PileView pile, bool animate)
         auto found = std::find_if(groups.begin(), groups.end(),
                                   [&](const Group& g) { return g.Entry == entry; });
         if (found == groups.end()) {
-            AddGroup(entry, i, animate && i == last);
+            AddGroup(entry, i, last - i, animate && i == last);
             continue;
         }
-        if (found->Idx == i)
+        const int age = last - i;
+        if (found->Idx == i && found->Age == age)
             continue;
         found->Idx = i;
+        found->Age = age;
         if (found->Tween) {
             found->Tween->To.y = PileHeight(i);
+            found->Tween->To.z = PileDepth(age);
         } else if (scene.Exists(found->Object)) {
-            glm::vec3 p = scene.WorldPosition(found->Object);
-            scene.SetWorldPose(found->Object, {p.x, PileHeight(i), p.z},
-                               scene.WorldRotation(found->Object));
+            const glm::vec3 p = scene.WorldPosition(found->Object);
+            const glm::vec3 to{p.x, PileHeight(i), PileDepth(age)};
+            const glm::quat rotation = scene.WorldRotation(found->Object);
+            if (!animate || std::abs(to.z - p.z) < 1e-4f) {
+                scene.SetWorldPose(found->Object, to, rotation);
+                continue;
+            }
+            auto slide = std::make_shared<Tw>();
+            slide->Object = found->Object;
+            slide->From = p;
+            slide->To = to;
+            slide->FromRotation = slide->ToRotation = rotation;
+            slide->Start = Now();
+            slide->Duration = FlightSeconds;
+            found->Tween = slide;
+            tws.push_back(slide);
         }
     }
 }
 
-void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate)
+void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, int age, bool animate)
 {
     const game::ComboCards& cards = p->Combo.Cards;
     const int n = static_cast<int>(cards.size());
@@ -117,14 +148,15 @@ void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bo
     }
 
     // The scatter depends only on the pile index and the first card, so the same pile
-    // rebuilt lands on the same spots.
+    // rebuilt lands on the same spots. It is sideways and a small turn (up to 3.6 degrees:
+    // a wider one would lift a long fan's far corner over the ranks of the entry behind).
     const int key = 13 * idx + 7 * (n > 0 ? cards.front().Id() : 0) + 5;
-    const float jitter = static_cast<float>(Mod(37 * key, 25) - 12);
+    const float jitter = static_cast<float>(Mod(37 * key, 25) - 12) * 0.3f;
     const glm::vec3 rest{static_cast<float>(Mod(53 * key, 31) - 15) * 0.035f, PileHeight(idx),
-                         static_cast<float>(Mod(29 * key, 21) - 10) * 0.035f};
+                         PileDepth(age)};
     const glm::quat restRotation = gfx::Yaw(jitter);
 
-    groups.push_back({p, grp, idx, nullptr});
+    groups.push_back({p, grp, idx, age, nullptr});
     if (!animate) {
         scene.SetWorldPose(grp, rest, restRotation);
         return;
@@ -137,7 +169,7 @@ void Table3D::AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bo
     flight->FromRotation = gfx::Yaw(turnFrom + jitter);
     flight->ToRotation = restRotation;
     flight->Start = Now();
-    flight->Duration = 0.42;
+    flight->Duration = FlightSeconds;
     flight->Arc = 0.9f;
     scene.SetWorldPose(grp, flight->From, flight->FromRotation);
     groups.back().Tween = flight;

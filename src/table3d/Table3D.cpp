@@ -242,8 +242,9 @@ void Table3D::Layout()
     c.Viewport = {0, 0, 1, 1};
 
     // Keep a half-width of 5 units (4.8 and a 4 % margin) across the screen; a landscape
-    // screen keeps the whole table in its height instead. The aim slides toward the person
-    // by 4 % (8 % in landscape) of the visible height, so the near rail is not cut off.
+    // screen is framed by its height instead. The aim slides toward the person by 4 % of the
+    // visible height, so the near rail is not cut off in portrait; in landscape the slide of
+    // 8 % that a whole table once needed would lift the far seat's marker over its name.
     const float t = std::tan(glm::radians(c.FieldOfView / 2)); // 0.4452287
     constexpr float s = 0.86602545f;                           // sin 60 degrees, the elevation
     const bool landscape = sw > sh;
@@ -252,13 +253,15 @@ void Table3D::Layout()
     const float aspect = static_cast<float>(std::max(sw, 1)) / static_cast<float>(std::max(sh, 1));
     float d = 4.8f / (aspect * t * 0.96f);
     // The width fit gives at most 11.23 for any landscape shape (aspect >= 1), so every
-    // landscape screen puts the camera at this one distance, whatever its width: the
-    // distance the fit gives a portrait screen 0.7458 times as wide as it is high.
-    constexpr float LandscapeDistance = 15.0590315f;
+    // landscape screen puts the camera at this one distance, whatever its width. At 15.06
+    // the whole rail fitted the height and a desktop window drew the pile's ranks only six
+    // to eight pixels tall; at 12 the cards are a quarter larger, the far fan still clears
+    // the top bar and only the near rail, which the hand's row covers anyway, leaves the
+    // picture.
+    constexpr float LandscapeDistance = 12.0f;
     if (landscape)
         d = std::max(d, LandscapeDistance);
-    const float k = landscape ? 0.08f : 0.04f;
-    const float aimZ = -k * (2 * d * t) / s;
+    const float aimZ = -0.04f * (2 * d * t) / s;
     const glm::vec3 aim{0, 0, aimZ};
     const glm::vec3 eye{0, s * d, aimZ - 0.5f * d};
     scene.SetWorldPose(cam, eye, glm::quatLookAtLH(glm::normalize(aim - eye), glm::vec3(0, 1, 0)));

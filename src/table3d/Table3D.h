@@ -56,7 +56,8 @@ class Table3D {
         std::shared_ptr<const game::Played> Entry; // compared by identity
         gfx::NodeRef Object;                       // "grp", parent of the group's cards
         int Idx = 0;                               // index in the pile when last synchronised
-        std::shared_ptr<Tw> Tween;                 // the running flight, none once landed
+        int Age = 0;                               // plays since its entry, likewise
+        std::shared_ptr<Tw> Tween; // the running flight or slide back, none once landed
     };
 
     // Builds the table, its lights and materials in `scene` and places the camera for the
@@ -87,7 +88,8 @@ class Table3D {
                           float scale);
 
     // Makes the groups on the table match the pile (in play order). Only the entry added
-    // last may fly in, and only when `animate`.
+    // last may fly in, and only when `animate`; the older ones then slide back together
+    // to make room in front (at once without `animate`).
     void Sync(const Pile& pile, bool animate) { SyncEntries(pile, animate); }
     // The same for any unbroken run of entries, such as the match's own pile.
     template <std::ranges::contiguous_range Entries> void Sync(const Entries& pile, bool animate)
@@ -122,6 +124,8 @@ class Table3D {
     // on every run; the default smooths the cards' cut-out edges).
     void SetSamples(int samples);
     static constexpr int DefaultSamples = 4;
+    // How long a played group flies, and the older ones slide back to make room for it.
+    static constexpr double FlightSeconds = 0.42;
     // The renderer Draw made; none before the first Draw.
     const gfx::SceneRenderer* Renderer() const { return renderer.get(); }
     const gfx::Scene& Scene() const { return scene; }
@@ -147,7 +151,7 @@ class Table3D {
     void Init();
     void BuildTable();
     void BuildLights();
-    void AddGroup(const std::shared_ptr<const game::Played>& p, int idx, bool animate);
+    void AddGroup(const std::shared_ptr<const game::Played>& p, int idx, int age, bool animate);
     void MoveFlights(double now);
     gfx::NodeRef Prim(gfx::Mesh type, gfx::NodeRef parent, gfx::MaterialPtr material,
                       glm::vec3 position, glm::vec3 scale);

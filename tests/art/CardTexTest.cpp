@@ -79,19 +79,20 @@ TEST(CardTexPaint, CornersOutsideTheRoundingAreTransparentOnFacesAndBacks)
 
 TEST(CardTexPaint, CornerPipsSitUnderTheirLabels)
 {
-    // The label is 24 * length - 4 pixels wide from x = 14; its pip is centred under it at
-    // y = 64, and the turned copy at x' = 191 - x, y = 223.
+    // The label is 36 * length - 6 pixels wide from x = 14; its pip is centred under it at
+    // y = 78, and the turned copy at x' = 191 - x, y = 209.
+    static_assert(CardTex::IndexPipY == 78);
     struct Case {
         int id;
         double top, bottom;
     };
-    for (const Case& c : {Case{29, 36, 155}, Case{30, 36, 155}, Case{0, 24, 167}, Case{35, 24, 167},
-                          Case{52, 24, 167}, Case{53, 24, 167}}) {
+    for (const Case& c : {Case{29, 47, 144}, Case{30, 47, 144}, Case{0, 29, 162}, Case{35, 29, 162},
+                          Case{52, 29, 162}, Case{53, 29, 162}}) {
         SCOPED_TRACE(Card::Of(c.id).ToString());
         Pixels px = CardTex::PaintFace(Card::Of(c.id));
         // Searched left and right of the court cards' centre symbols.
-        EXPECT_EQ(InkCentre(px, 64, 5, 60), c.top);
-        EXPECT_EQ(InkCentre(px, 223, 130, 186), c.bottom);
+        EXPECT_EQ(InkCentre(px, 78, 5, 70), c.top);
+        EXPECT_EQ(InkCentre(px, 209, 125, 186), c.bottom);
     }
 }
 
@@ -109,10 +110,10 @@ TEST(CardTexPaint, FacesUseTheInkOfTheirSuit)
         // The first cell of the corner label, the middle of the centre picture and the
         // middle of the corner pip are solid ink.
         const int centreY = Card::Of(c.id).IsJoker() ? 112 : 144;
-        const int labelX = Card::Of(c.id).IsJoker() ? 22 : 14; // "J" starts at column 2
+        const int labelX = Card::Of(c.id).IsJoker() ? 26 : 14; // "J" starts at column 2
         EXPECT_EQ(Show(px.At(labelX, 14)), Show(c.ink));
         EXPECT_EQ(Show(px.At(96, centreY)), Show(c.ink));
-        EXPECT_EQ(Show(px.At(24, 64)), Show(c.ink));
+        EXPECT_EQ(Show(px.At(29, 78)), Show(c.ink));
         // Within the edge the card is cream: next to the label, and the border around.
         EXPECT_EQ(Show(px.At(10, 144)), Show(CardTex::Cream));
         EXPECT_EQ(Show(px.At(2, 144)), Show(CardTex::Edge));
@@ -144,9 +145,9 @@ TEST(CardTexPaint, CentrePicturesFollowTheRank)
     EXPECT_EQ(Show(three.At(96, 144 - 45)), Show(CardTex::RedInk));
 
     Pixels joker = CardTex::PaintFace(Card::JokerColor);
-    EXPECT_EQ(Show(joker.At(46, 188)), Show(CardTex::Gold)); // "JOKER" starts at x = 38
+    EXPECT_EQ(Show(joker.At(46, 166)), Show(CardTex::Gold)); // "JOKER" starts at x = 38
     EXPECT_EQ(Show(joker.At(96, 112)), Show(CardTex::Gold));
-    EXPECT_EQ(Show(joker.At(96, 170)), Show(CardTex::Cream)); // between diamond and word
+    EXPECT_EQ(Show(joker.At(96, 160)), Show(CardTex::Cream)); // between diamond and word
 }
 
 TEST(CardTexPaint, CourtCardsShowTheLetterBetweenASymbolAndItsTurnedCopy)

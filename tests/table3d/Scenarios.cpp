@@ -40,6 +40,16 @@ Pile FullPile()
             Entry(1, {45, 46, 47})};
 }
 
+Pile MidMatchPile()
+{
+    return {Entry(1, {10}),               // 5 of diamonds
+            Entry(2, {19}),               // 7 of clubs
+            Entry(3, {24, 25}),           // two nines
+            Entry(0, {5, 8, 14, 16, 23}), // 4 to 8
+            Entry(1, {29, 31}),           // two tens
+            Entry(2, {49})};              // the 2 of hearts
+}
+
 std::optional<Scenario> Parse(std::string_view name)
 {
     if (name == "empty")
@@ -48,6 +58,8 @@ std::optional<Scenario> Parse(std::string_view name)
         return Scenario::Full;
     if (name == "flight")
         return Scenario::Flight;
+    if (name == "mid")
+        return Scenario::Mid;
     return std::nullopt;
 }
 
@@ -61,6 +73,13 @@ void Stage(Table3D& table, base::ManualClock& clock, Scenario scenario)
         for (int seat = 1; seat <= 3; ++seat)
             table.SetHand(seat, 13);
         table.SetTurn(1);
+        break;
+    case Scenario::Mid:
+        table.Sync(MidMatchPile(), false);
+        table.SetHand(1, 9);
+        table.SetHand(2, 11);
+        table.SetHand(3, 6);
+        table.SetTurn(0);
         break;
     case Scenario::Flight: {
         Pile pile = FullPile();

@@ -1,4 +1,4 @@
-// table3d-shot OUT.png WxH [empty|full|flight] [--msaa N] [--crop X,Y,W,H]: renders the 3D
+// table3d-shot OUT.png WxH [empty|full|flight|mid] [--msaa N] [--crop X,Y,W,H]: renders the 3D
 // table off screen through the game's renderer and writes the frame (or the part of it whose
 // top left corner is X, Y) as a PNG.
 #include "Scenarios.h"
@@ -23,7 +23,7 @@ int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: table3d-shot OUT.png WxH [empty|full|flight] [--msaa N] [--crop X,Y,W,H]\n");
+        "usage: table3d-shot OUT.png WxH [empty|full|flight|mid] [--msaa N] [--crop X,Y,W,H]\n");
     return 2;
 }
 

@@ -3,6 +3,7 @@
 
 #include "GlTestContext.h"
 
+#include "art/CardTex.h"
 #include "base/Device.h"
 #include "gfx/SceneRenderer.h"
 #include "state/Store.h"
@@ -14,6 +15,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,4 +281,118 @@ TEST_F(Table3DRender, AMovingTableIsDrawnPlainAndSmoothedOnceWhenItComesToRest)
                                settled.Pixels.begin() + static_cast<std::ptrdiff_t>(i));
     EXPECT_GT(changed, 500);
     EXPECT_LT(changed, W * H / 10);
+}
+
+// At desktop window sizes, every card of a mid-match pile shows its corner rank: at each
+// card's top-left label the frame holds the label's ink, drawn by that card (it goes when
+// the card's face is painted plain, so a newer card's ink over it does not count), and the
+// label is tall enough to read.
+TEST_F(Table3DRender, EveryCardOfAMidMatchPileShowsItsRankOnADesktop)
+{
+    namespace CardTex = art::CardTex;
+    constexpr float ReadableHeight = 10; // pixels, for the seven rows of the label
+    constexpr float InkShare = 0.4f;     // of the ink the label would show unblurred
+    const table3d::Pile pile = table3d::scenarios::MidMatchPile();
+    const auto plain = std::make_shared<gfx::Material>(
+        gfx::Material{gfx::Shading::Diffuse, base::Color::Bytes(248, 242, 226), {}});
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Mid);
+
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        base::Device().ScreenWidth = size.x;
+        base::Device().ScreenHeight = size.y;
+        table->Update();
+        auto draw = [&] {
+            return testgl::Render(size.x, size.y, [&] { renderer.Draw(scene, size.x, size.y); });
+        };
+        const testgl::Frame frame = draw();
+        const gfx::Camera& cam = *scene.At(table->Camera()).Camera;
+        const glm::mat4 toClip =
+            gfx::ProjectionMatrix(cam, static_cast<float>(size.x) / static_cast<float>(size.y)) *
+            gfx::ViewMatrix(scene.WorldMatrix(table->Camera()));
+
+        ASSERT_EQ(table->Groups().size(), pile.size());
+        for (const Table3D::Group& group : table->Groups()) {
+            const auto cards = scene.Children(group.Object);
+            for (std::size_t k = 0; k < cards.size(); ++k) {
+                const game::Card card = group.Entry->Combo.Cards[k];
+                SCOPED_TRACE(card.ToString());
+                // The label's box on the painted face, and how much of it is ink.
+                const art::Pixels face = CardTex::PaintFace(card);
+                int x0 = CardTex::W, x1 = -1, y0 = CardTex::H, y1 = -1, ink = 0;
+                for (int y = CardTex::IndexTop; y < CardTex::IndexTop + 7 * CardTex::IndexScale;
+                     ++y)
+                    for (int x = CardTex::IndexLeft; x < CardTex::W / 2; ++x)
+                        if (face.At(x, y) != CardTex::Cream) {
+                            x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                            y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                            ++ink;
+                        }
+                ASSERT_GT(ink, 0);
+                const float share =
+                    static_cast<float>(ink) / static_cast<float>((x1 - x0) * (y1 - y0));
+                // Its corners on screen: the face lies on the card's top, the picture's top
+                // toward the card's +z.
+                const glm::mat4 world = scene.WorldMatrix(cards[k]);
+                auto onScreen = [&](int tx, int ty) {
+                    const glm::vec4 local{
+                        (static_cast<float>(tx) / CardTex::W - 0.5f) * table3d::CardWidth, 0.0135f,
+                        (0.5f - static_cast<float>(ty) / CardTex::H) * table3d::CardLength, 1};
+                    const glm::vec4 clip = toClip * world * local;
+                    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                    return glm::vec2((ndc.x + 1) / 2 * static_cast<float>(size.x),
+                                     (1 - ndc.y) / 2 * static_cast<float>(size.y));
+                };
+                const glm::vec2 quad[4] = {onScreen(x0, y0), onScreen(x1, y0), onScreen(x1, y1),
+                                           onScreen(x0, y1)};
+                const float height =
+                    glm::length((quad[3] + quad[2]) / 2.0f - (quad[0] + quad[1]) / 2.0f);
+                EXPECT_GE(height, ReadableHeight);
+
+                // The same frame with this card's face painted plain cream.
+                gfx::Node& picture =
+                    scene.At(scene.Children(scene.Children(cards[k]).front()).front());
+                const gfx::MaterialPtr painted = picture.Material;
+                picture.Material = plain;
+                const testgl::Frame blank = draw();
+                picture.Material = painted;
+                auto inside = [&](glm::vec2 p) {
+                    for (int i = 0; i < 4; ++i) {
+                        const glm::vec2 a = quad[i], b = quad[(i + 1) % 4];
+                        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0)
+                            return false;
+                    }
+                    return true;
+                };
+                int area = 0, drawn = 0;
+                const int left = static_cast<int>(
+                    std::floor(std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x})));
+                const int right = static_cast<int>(
+                    std::ceil(std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x})));
+                const int top = static_cast<int>(
+                    std::floor(std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y})));
+                const int bottom = static_cast<int>(
+                    std::ceil(std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y})));
+                for (int y = std::max(top, 0); y < std::min(bottom, size.y); ++y)
+                    for (int x = std::max(left, 0); x < std::min(right, size.x); ++x) {
+                        if (!inside({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}))
+                            continue;
+                        ++area;
+                        const auto p = frame.At(x, y), q = blank.At(x, y);
+                        // At least half-way from the face to the ink: black ink is dark in
+                        // every channel (the lit face is near white, in a shadow a light
+                        // grey), red ink in green and blue only.
+                        const int brightest = std::max({p.R, p.G, p.B});
+                        const bool inked = brightest < 150 || brightest - p.G > 85;
+                        const bool own =
+                            std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 90;
+                        drawn += inked && own;
+                    }
+                ASSERT_GT(area, 0);
+                EXPECT_GE(static_cast<float>(drawn), InkShare * share * static_cast<float>(area))
+                    << drawn << " of " << area << " pixels inked; the painted label is " << share
+                    << " ink";
+            }
+        }
+    }
 }

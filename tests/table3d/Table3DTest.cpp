@@ -51,18 +51,20 @@ class Table3DTest : public ::testing::Test {
         clock.Advance(ms);
         table->Update();
     }
-    // The rest pose of a group, from its pile index and first card.
+    // The rest pose of a group, from its pile index and first card (the index it was added
+    // at) and its age, the plays since it: the newest at z = -1.6, each older one 0.52
+    // further back, the sixth and older ones together.
     static int Key(int idx, int firstId) { return 13 * idx + 7 * firstId + 5; }
-    static glm::vec3 RestPosition(int idx, int firstId)
+    static glm::vec3 RestPosition(int idx, int firstId, int age)
     {
         const int key = Key(idx, firstId);
         return {static_cast<float>(53 * key % 31 - 15) * 0.035f,
                 0.0645f + 0.022f * static_cast<float>(idx),
-                static_cast<float>(29 * key % 21 - 10) * 0.035f};
+                -1.6f + 0.52f * static_cast<float>(std::min(age, 5))};
     }
     static float RestYaw(int idx, int firstId)
     {
-        return static_cast<float>(37 * Key(idx, firstId) % 25 - 12);
+        return static_cast<float>(37 * Key(idx, firstId) % 25 - 12) * 0.3f;
     }
 
     testing_support::TempPrefs prefs;
@@ -127,8 +129,9 @@ TEST_F(Table3DTest, CameraFitsEveryScreenShape)
     };
     const Case cases[] = {
         {1080, 2340, {0, 21.07f, -13.17f}, -1.0f},
-        {2340, 1080, {0, 13.04f, -8.77f}, -1.24f},
-        {800, 600, {0, 13.04f, -8.77f}, -1.24f},
+        // Every landscape shape: d = 12, the aim 4 % of 2 x 12 x 0.4452 / 0.866 nearer.
+        {2340, 1080, {0, 10.39f, -6.49f}, -0.49f},
+        {800, 600, {0, 10.39f, -6.49f}, -0.49f},
         // Square counts as portrait: d = 4.8 / (0.4452 x 0.96) = 11.23.
         {1000,
          1000,
@@ -166,7 +169,7 @@ TEST_F(Table3DTest, EmptyScreensGiveAFiniteCamera)
     base::Device().ScreenWidth = 1080;
     base::Device().ScreenHeight = 0;
     table->Layout();
-    ExpectNear(Where(table->Camera()), {0, 13.04f, -8.77f}, 0.01f);
+    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.49f}, 0.01f);
 }
 
 TEST_F(Table3DTest, TurningTheScreenReplacesTheCameraWithinOneFrameWithoutRebuilding)
@@ -175,7 +178,7 @@ TEST_F(Table3DTest, TurningTheScreenReplacesTheCameraWithinOneFrameWithoutRebuil
     base::Device().ScreenWidth = 2340;
     base::Device().ScreenHeight = 1080;
     Step(16);
-    ExpectNear(Where(table->Camera()), {0, 13.04f, -8.77f}, 0.01f);
+    ExpectNear(Where(table->Camera()), {0, 10.39f, -6.49f}, 0.01f);
     EXPECT_EQ(scene.NodeCount(), nodes);
 }
 
@@ -281,8 +284,8 @@ TEST_F(Table3DTest, OnlyTheLastNewEntryFlies)
     EXPECT_FALSE(groups[0].Tween);
     EXPECT_FALSE(groups[1].Tween);
     ASSERT_TRUE(groups[2].Tween);
-    ExpectNear(Where(groups[0].Object), RestPosition(0, 0));
-    ExpectNear(Where(groups[1].Object), RestPosition(1, 8));
+    ExpectNear(Where(groups[0].Object), RestPosition(0, 0, 2));
+    ExpectNear(Where(groups[1].Object), RestPosition(1, 8, 1));
     // The flier starts at its seat, turned by the seat's angle plus its own jitter.
     ExpectNear(Where(groups[2].Object), {0, 0.9f, 3.15f});
     ExpectSameTurn(scene.WorldRotation(groups[2].Object), gfx::Yaw(35 + RestYaw(2, 12)));
@@ -290,12 +293,13 @@ TEST_F(Table3DTest, OnlyTheLastNewEntryFlies)
 
 TEST_F(Table3DTest, TheScatterDependsOnlyOnThePlaceAndTheFirstCard)
 {
-    // Index 0 with the 3 of spades: key 5, so yaw 185 mod 25 - 12 = -2 degrees,
-    // x = (265 mod 31 - 15) x 0.035 = 0.07, z = (145 mod 21 - 10) x 0.035 = 0.315.
+    // Index 0 with the 3 of spades: key 5, so yaw (185 mod 25 - 12) x 0.3 = -0.6 degrees,
+    // x = (265 mod 31 - 15) x 0.035 = 0.07; 13 plays old, it lies with the oldest, at
+    // z = -1.6 + 5 x 0.52 = 1.0.
     table3d::Pile pile = table3d::scenarios::FullPile();
     table->Sync(pile, false);
-    ExpectNear(Where(table->Groups()[0].Object), {0.07f, 0.0645f, 0.315f});
-    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Object), gfx::Yaw(-2));
+    ExpectNear(Where(table->Groups()[0].Object), {0.07f, 0.0645f, 1.0f});
+    ExpectSameTurn(scene.WorldRotation(table->Groups()[0].Object), gfx::Yaw(-0.6f));
 
     std::vector<glm::vec3> before;
     for (const auto& g : table->Groups())
@@ -347,7 +351,7 @@ TEST_F(Table3DTest, AFlightRisesOnAnArcAndLands)
 {
     table->Sync({Entry(1, {30})}, true);
     const Table3D::Group& g = table->Groups()[0];
-    const glm::vec3 start{-3.15f, 0.9f, 0}, rest = RestPosition(0, 30);
+    const glm::vec3 start{-3.15f, 0.9f, 0}, rest = RestPosition(0, 30, 0);
     const glm::quat from = gfx::Yaw(-70 + RestYaw(0, 30)), to = gfx::Yaw(RestYaw(0, 30));
 
     // The clock has not moved: the group waits at its start pose.
@@ -381,10 +385,51 @@ TEST_F(Table3DTest, AGroupRemovedInFlightGoesAndItsFlightStops)
     pile.pop_back();
     table->Sync(pile, true);
     EXPECT_FALSE(scene.Exists(flier));
-    EXPECT_TRUE(table->Flights().empty());
     EXPECT_EQ(table->Groups().size(), 1u);
     EXPECT_EQ(scene.NodeCount(), nodes);
-    Step(500); // nothing left to move
+    // The entry that was making room for it goes back to the front.
+    ASSERT_EQ(table->Flights().size(), 1u);
+    EXPECT_EQ(table->Flights()[0]->Object, table->Groups()[0].Object);
+    Step(500);
+    EXPECT_TRUE(table->Flights().empty());
+    ExpectNear(Where(table->Groups()[0].Object), RestPosition(0, 0, 0));
+}
+
+TEST_F(Table3DTest, OlderEntriesSlideBackTogetherWhileTheNewOneFlies)
+{
+    table3d::Pile pile = {Entry(0, {0}), Entry(1, {8})};
+    table->Sync(pile, false);
+    ExpectNear(Where(table->Groups()[0].Object), RestPosition(0, 0, 1));
+    ExpectNear(Where(table->Groups()[1].Object), RestPosition(1, 8, 0));
+    pile.push_back(Entry(2, {12, 13}));
+    table->Sync(pile, true);
+    // One flight and two slides, all as long as the flight, the slides flat and unturned.
+    ASSERT_EQ(table->Flights().size(), 3u);
+    for (const auto& g : table->Groups())
+        ASSERT_TRUE(g.Tween);
+    for (int i : {0, 1}) {
+        const Table3D::Tw& slide = *table->Groups()[static_cast<std::size_t>(i)].Tween;
+        EXPECT_EQ(slide.Arc, 0);
+        EXPECT_EQ(slide.Duration, Table3D::FlightSeconds);
+        ExpectSameTurn(slide.FromRotation, slide.ToRotation);
+    }
+    Step(210);
+    const float half = (RestPosition(1, 8, 0).z + RestPosition(1, 8, 1).z) / 2;
+    EXPECT_NEAR(Where(table->Groups()[1].Object).z, half, 1e-4f);
+    Step(210);
+    EXPECT_TRUE(table->Flights().empty());
+    ExpectNear(Where(table->Groups()[0].Object), RestPosition(0, 0, 2));
+    ExpectNear(Where(table->Groups()[1].Object), RestPosition(1, 8, 1));
+    ExpectNear(Where(table->Groups()[2].Object), RestPosition(2, 12, 0));
+
+    // Without animation the pile rearranges at once; past five plays back entries lie
+    // together.
+    for (int id = 20; id < 26; ++id)
+        pile.push_back(Entry(0, {id}));
+    table->Sync(pile, false);
+    EXPECT_TRUE(table->Flights().empty());
+    ExpectNear(Where(table->Groups()[0].Object), RestPosition(0, 0, 8));
+    EXPECT_EQ(Where(table->Groups()[0].Object).z, Where(table->Groups()[3].Object).z);
 }
 
 TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
@@ -402,16 +447,15 @@ TEST_F(Table3DTest, AGroupReindexedInFlightLandsAtItsNewHeight)
     Step(400);
     const glm::vec3 landed = Where(table->Groups()[0].Object);
     EXPECT_NEAR(landed.y, 0.0645f, 1e-5f);
-    // x and z keep the scatter of the index it was added at.
-    EXPECT_NEAR(landed.x, RestPosition(1, 22).x, 1e-5f);
-    EXPECT_NEAR(landed.z, RestPosition(1, 22).z, 1e-5f);
+    // x keeps the scatter of the index it was added at; it is still the newest.
+    EXPECT_NEAR(landed.x, RestPosition(1, 22, 0).x, 1e-5f);
+    EXPECT_NEAR(landed.z, RestPosition(1, 22, 0).z, 1e-5f);
 
-    // A landed group that moves down the pile only changes height.
+    // A landed group that moves down the pile and stays the newest only changes height.
     auto later = Entry(1, {30});
     table->Sync({flier, later}, false);
     table->Sync({later}, false);
-    EXPECT_NEAR(Where(table->Groups()[0].Object).y, 0.0645f, 1e-5f);
-    EXPECT_NEAR(Where(table->Groups()[0].Object).x, RestPosition(1, 30).x, 1e-5f);
+    ExpectNear(Where(table->Groups()[0].Object), RestPosition(1, 30, 0) - glm::vec3(0, 0.022f, 0));
 }
 
 TEST_F(Table3DTest, ThePersonsCardsRiseFromWhereTheHandIsOnScreen)

@@ -1,11 +1,14 @@
 "use strict";
-// A hand played by taps alone, as a person plays it on a phone, to its end-of-hand panel, and
-// the next hand dealt.
+// A whole match played by taps alone, as a person plays it on a phone, to its end-of-match
+// panel, with the reward stored. The page runs on playwright's fake clock: the computer's
+// thinking time and every animation pass as fast as the page can draw, so a match of many
+// hands takes a minute or two instead of half an hour of software WebGL at real speed.
 const test = require("node:test");
 const assert = require("node:assert");
 const h = require("./harness.js");
 
 const KEY = "tavrel.prefs";
+const START_POINTS = 2450;
 
 // The person's cards in hand, left to right, as tap points.
 async function hand(page) {
@@ -14,59 +17,70 @@ async function hand(page) {
     for (let id = 0; id < 54; ++id) {
       const at = window.tavrel.findNamed("card-" + id);
       if (at)
-        cards.push(at);
+        cards.push(Object.assign({ id }, at));
     }
     return cards.sort((a, b) => a.x - b.x);
   });
 }
 
-async function tapAt(page, at) {
-  await page.touchscreen.tap(at.x, at.y);
-}
+// A card's rank from its id: four suits a rank from the 3 up, then the two jokers.
+const rank = (id) => (id < 52 ? Math.floor(id / 4) + 3 : id - 36);
 
 const shows = (page, text) => page.evaluate((t) => window.tavrel.find(t) !== null, text);
 // The turn line says "Your turn · N pts" while the person is to act.
 const myTurn = (page) => page.evaluate(() => (window.tavrel.textOf("turn") || "").startsWith("Your turn"));
 
-// Waits until the frame after the last input is drawn.
-async function nextFrame(page) {
-  const frames = (await h.stats(page)).frames;
-  await page.waitForFunction((n) => window.tavrel.stats().frames > n || !window.tavrel.stats().framePending,
-                             frames);
+// Lets the page draw what the last input changed: one frame of fake time.
+const step = (page) => page.clock.runFor(17);
+
+// Longer than a computer seat thinks at the fast speed, so a jump brings the next move.
+const JUMP_MS = 500;
+
+// Moves the fake clock on until `done` holds: each jump lets the page run the timers and the one
+// frame that fall due, which is all a computer seat's move or an animation's end needs.
+async function advanceUntil(page, done, what, limitMs = 600000) {
+  for (let waited = 0; waited <= limitMs; waited += JUMP_MS) {
+    if (await done())
+      return;
+    await page.clock.fastForward(JUMP_MS);
+  }
+  throw new Error(`${what}: not within ${limitMs / 1000} s of game time`);
+}
+
+// The page takes a tap at its next frame, and a tap on a card rebuilds the fan: each tap waits
+// for its frame, or the next one could land on the old layout.
+async function tapCard(page, card) {
+  await page.touchscreen.tap(card.x, card.y);
+  await step(page);
 }
 
 // A simple player: on its turn it plays the lowest single card that the rules take, else
-// passes; until `done` holds.
-async function playUntil(page, done) {
-  for (let step = 0; step < 20000; ++step) {
-    if (await done())
-      return true;
-    if (!(await myTurn(page))) {
-      await page.waitForTimeout(50);
+// passes.
+async function takeTurn(page) {
+  const before = await hand(page);
+  let refusedRank = null;
+  for (const card of before) {
+    // Singles go by rank alone: a card of a rank just refused is refused too.
+    if (rank(card.id) === refusedRank)
       continue;
-    }
-    let played = false;
-    const cards = await hand(page);
-    for (const card of cards) {
-      await tapAt(page, card);
-      await h.tap(page, "Play");
-      await nextFrame(page);
-      if (!(await myTurn(page))) {
-        played = true;
-        break;
-      }
-      await tapAt(page, card); // refused: the card goes back down
-      await nextFrame(page);
-    }
-    if (!played && (await myTurn(page))) {
-      await h.tap(page, "Pass");
-      await nextFrame(page);
-    }
+    await tapCard(page, card);
+    await h.tap(page, "Play");
+    await step(page);
+    const after = await hand(page);
+    if (after.length < before.length || !(await myTurn(page)))
+      return "played";
+    refusedRank = rank(card.id);
+    // Refused: the card, now raised, goes back down.
+    await tapCard(page, after.find((c) => c.id === card.id));
   }
-  return false;
+  assert.ok(await h.tap(page, "Pass"), "no single card was taken and there is no Pass to tap");
+  await step(page);
+  assert.ok(!(await myTurn(page)), "neither a single card nor a pass was taken: " +
+            (await page.evaluate(() => window.tavrel.textOf("status"))));
+  return "passed";
 }
 
-test("a hand by taps, to the end-of-hand panel, and the next hand", async (t) => {
+test("a whole match by taps, to the end-of-match panel, with the reward stored", async (t) => {
   const server = await h.serve(h.siteRoot());
   const context = await h.launch();
   t.after(async () => { await context.close(); await server.close(); });
@@ -75,17 +89,47 @@ test("a hand by taps, to the end-of-hand panel, and the next hand", async (t) =>
     if (!localStorage.getItem(k))
       localStorage.setItem(k, JSON.stringify({ lang: 1, lang_set: 1, spd: 2 }));
   }, KEY);
-  const page = await h.open(context, server.url);
-  await h.waitForText(page, "English");
-  assert.ok(await h.tap(page, "English"));
-  await h.waitForText(page, "Versus the computer");
-  assert.ok(await h.tap(page, "Versus the computer"));
-  await h.waitForText(page, "Pass");
+  const page = await context.newPage();
+  const messages = [];
+  page.on("pageerror", (e) => messages.push(`pageerror: ${e.message}`));
+  await page.clock.install({ time: 0 });
+  await page.goto(server.url);
 
-  assert.ok(await playUntil(page, () => shows(page, "Hand over")), "the hand did not end");
-  assert.ok(await h.tap(page, "Continue"));
-  await page.waitForFunction(() => window.tavrel.find("Hand over") === null);
-  // The next hand is dealt into the person's hand.
-  await page.waitForFunction(() => Array.from({ length: 54 }, (_, i) => window.tavrel.findNamed("card-" + i)).some((c) => c));
-  assert.ok(page.messages.every((m) => !m.startsWith("pageerror")), page.messages.join("\n"));
+  await advanceUntil(page, () => shows(page, "English"), "the language screen");
+  assert.ok(await h.tap(page, "English"));
+  await advanceUntil(page, () => shows(page, "Versus the computer"), "the menu");
+  assert.ok(await h.tap(page, "Versus the computer"));
+  await advanceUntil(page, () => shows(page, "Pass"), "the table");
+
+  let hands = 1, plays = 0, passes = 0;
+  for (;;) {
+    if (await shows(page, "Play again"))
+      break;
+    if (await shows(page, "Hand over")) {
+      assert.ok(await h.tap(page, "Continue"));
+      ++hands;
+      await advanceUntil(page, async () => !(await shows(page, "Hand over")), "the next hand");
+      continue;
+    }
+    // With no legal move the game passes for the person after a moment: nothing to tap.
+    if ((await myTurn(page)) && !(await shows(page, "No legal move — passing."))) {
+      if ((await takeTurn(page)) === "played")
+        ++plays;
+      else
+        ++passes;
+      continue;
+    }
+    await page.clock.fastForward(JUMP_MS);
+    assert.ok(hands < 200, "the match did not end");
+  }
+  t.diagnostic(`${hands} hands, ${plays} plays and ${passes} passes by the person, ` +
+               `${(await h.stats(page)).frames} frames`);
+
+  // The reward on the panel is the one stored: 100 points for a win, 20 otherwise.
+  const won = await shows(page, "Reward: +100 pts");
+  assert.ok(won || (await shows(page, "Reward: +20 pts")), "the panel shows no reward");
+  const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), KEY));
+  assert.strictEqual(stored.points, START_POINTS + (won ? 100 : 20));
+  assert.strictEqual(stored.wins || 0, won ? 1 : 0);
+  assert.deepStrictEqual(messages, []);
 });
