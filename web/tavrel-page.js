@@ -147,6 +147,12 @@ var tavrelPage = (function () {
       var module = { canvas: document.getElementById("canvas"), fonts: fonts, onFail: fail,
                      onAbort: function (what) { crashed(module, String(what)); } };
       module.tavrelHistory = makeHistory(module);
+      // A trap in the module's code (from a timer, outside any call the module guards) ends a
+      // monkey run as a crash does.
+      window.addEventListener("error", function (event) {
+        if (module.tavrelMonkey)
+          crashed(module, String(event.message));
+      });
       return TavrelModule(module);
     }).then(function (module) {
       wireTextInput(module);

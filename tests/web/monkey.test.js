@@ -52,11 +52,11 @@ for (const seed of [1, 2]) {
     await storage.evaluate(([k, v]) => localStorage.setItem(k, v), [PLAYER_KEY, PLAYER_PREFS]);
 
     const { report, status, errors } = await monkey(context, server, `?monkey=${EVENTS}&seed=${seed}`);
-    assert.strictEqual(status, "", "the page could not run the monkey");
-    assert.deepStrictEqual(errors, []);
+    assert.ok(report, `the page could not run the monkey: ${status}`);
     assert.strictEqual(report.failed, null,
                        report.failed && `event ${report.failed.event} (${report.failed.input}): ` +
                        `${report.failed.what}; replay with ${report.failed.replay}`);
+    assert.deepStrictEqual(errors, []);
     assert.strictEqual(report.events, EVENTS);
     // The run went where the desktop's runs go: through the first start to the table.
     for (const screen of ["intro", "lang1", "menu", "table"])
