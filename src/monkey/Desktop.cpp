@@ -2,12 +2,11 @@
 // preferences in a file, and the --monkey command.
 #include "art/CardTex.h"
 #include "base/Clock.h"
+#include "host/sdl/Host.h"
 #include "monkey/Checks.h"
 #include "monkey/Monkey.h"
 #include "monkey/Report.h"
 #include "table3d/GlTextures.h"
-
-#include "host/sdl/Host.h"
 
 #include <SDL.h>
 

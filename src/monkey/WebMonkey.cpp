@@ -37,9 +37,10 @@ constexpr const char* PrefsKey = "tavrel.monkey.prefs";
 // Wall time a slice may take before the page gets its turn again.
 constexpr double SliceMs = 100;
 
-// Input goes straight into the shared frame step, queued until the next frame as the page's
-// events are. The canvas is one pixel: the driver fills almost nothing while the app, shown
-// the screen's size, makes every GL call it would make.
+// Input goes into the shared frame step, queued until the next frame as the page's events are
+// between animation frames. The page knows one pointer, be it a finger or a mouse, and one
+// back key, be it Escape or the browser's Back. The canvas is one pixel: the driver fills
+// almost nothing while the app, shown the screen's size, makes every GL call it would make.
 class PageHands final : public Hands {
   public:
     explicit PageHands(gfx::UiPainter& painter) : ui(painter)
