@@ -126,6 +126,8 @@ void Publish(const MonkeyReport& r, const MonkeyOptions& options, bool done)
                              {"matchesFinished", r.MatchesFinished},
                              {"purchases", r.Purchases},
                              {"restarts", r.Restarts},
+                             // The module's memory in bytes after each tenth of the run.
+                             {"memory", r.Resident},
                              {"failed", nullptr}};
     if (r.Failed)
         report["failed"] = {{"event", r.Failed->Event},
