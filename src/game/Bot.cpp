@@ -2,7 +2,9 @@
 
 #include "game/TavrelGame.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 namespace game::Bot {
 
@@ -17,22 +19,26 @@ constexpr int StraightBreakCost = 2;  // a straight that splits a group still sh
 constexpr int DangerHandSize = 5;     // below this many cards the seat races to go out
 constexpr int DangerOpponentSize = 4; // an opponent below this many is about to go out
 
+// Worked out without branches: which seats are short changes from move to move, and a
+// branch on it would guess wrong often. The seat's own hand needs no exclusion from the
+// opponents' test: a hand short enough to pass that is short enough for the first.
 bool InDanger(const TavrelGame& game, int seat)
 {
-    if (game.Hands[static_cast<std::size_t>(seat)].size() < DangerHandSize)
-        return true;
-    for (int other = 0; other < TavrelGame::N; ++other)
-        if (other != seat && !game.Out[static_cast<std::size_t>(other)] &&
-            game.Hands[static_cast<std::size_t>(other)].size() < DangerOpponentSize)
-            return true;
-    return false;
+    static_assert(DangerOpponentSize <= DangerHandSize);
+    bool danger = game.Hands[static_cast<std::size_t>(seat)].size() < DangerHandSize;
+    for (std::size_t other = 0; other < TavrelGame::N; ++other) {
+        const bool in = !game.Out[other];
+        const bool close = game.Hands[other].size() < DangerOpponentSize;
+        danger |= in & close;
+    }
+    return danger;
 }
 
 // How many cards of each rank a hand holds, for the break penalty of its plays.
 class HandShape {
   public:
     explicit HandShape(CardSet hand)
-        : cards(hand), grouped(hand & WholeRanks(RanksWithAtLeast(RankCounts(hand), 2)))
+        : grouped(hand & WholeRanks(RanksWithAtLeast(RankCounts(hand), 2)))
     {
     }
 
@@ -42,12 +48,14 @@ class HandShape {
     {
         if (play.Type == ComboType::Straight)
             return StraightBreakCost * Count(play.Cards & grouped);
-        const int held = RankCount(cards, play.Rank);
-        return held > 1 && play.Size() < held ? BreakCost : 0;
+        // A play of equal rank holds some of its rank's cards: it breaks the rank when the
+        // hand keeps others of it. The four bits from the play's lowest card down to a
+        // multiple of four are its rank's, and no joker is ever grouped.
+        const CardSet rank = CardSet{0xF} << (std::countr_zero(play.Cards) & ~3);
+        return (grouped & rank & ~play.Cards) != 0 ? BreakCost : 0;
     }
 
   private:
-    CardSet cards;
     CardSet grouped; // the cards of ranks the hand holds more than one of
 };
 
@@ -93,17 +101,18 @@ std::optional<PlayRef> ChoosePlay(const TavrelGame& game, int seat, Random& rng)
             goingOut = play;
             return;
         }
+        // Scored and kept without branches on the score: its terms vary from play to play
+        // in no pattern a branch would learn.
         const int size = play.Size();
         int score = play.Rank - SizeWeight * size;
-        if (play.Type == ComboType::Straight)
-            score -= StraightBonus * size;
-        if (!danger && play.IsPrecious())
-            score += PreciousCost;
+        score -= StraightBonus * size * (play.Type == ComboType::Straight);
+        const bool precious = play.IsPrecious();
+        score += PreciousCost * (!danger & precious);
         score += shape.Penalty(play);
-        if (legal == 0 || score < lowest)
-            lowest = score;
-        if (score <= lowest + 1 && held < Rules::MaxPlays)
-            kept[static_cast<std::size_t>(held++)] = {play, score, legal};
+        lowest = legal == 0 ? score : std::min(lowest, score);
+        // A play is visited once and the plays are at most MaxPlays, so `held` stays in range.
+        kept[static_cast<std::size_t>(held)] = {play, score, legal};
+        held += score <= lowest + 1;
         ++legal;
     });
     if (goingOut.Cards)

@@ -72,7 +72,10 @@ class ComboCards {
 // A four of a kind, or any play holding a 2 or a joker: the computer keeps these back.
 constexpr bool IsPrecious(ComboType type, CardSet cards)
 {
-    return type == ComboType::Quad || (cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
+    // Both tests made, not one after the other: which one holds changes from play to play.
+    const bool four = type == ComboType::Quad;
+    const bool high = (cards & (RankMask(15) | RankMask(16) | RankMask(17))) != 0;
+    return four | high;
 }
 
 // A play. Rank is the card's rank for a single (3..17), the common rank for pairs,

@@ -69,9 +69,7 @@ class Hand {
     // Takes the cards of `set` out of the hand.
     void Remove(CardSet set)
     {
-        // Plays are mostly a card or two: dropping them one by one beats a full count.
-        for (CardSet gone = cards & set; gone; gone &= gone - 1)
-            --count;
+        count -= Count(cards & set);
         cards &= ~set;
     }
 

@@ -98,35 +98,47 @@ std::optional<Combo> Rules::Classify(const std::vector<Card>& cards)
     return Classify(seen);
 }
 
-std::optional<Combo> Rules::Classify(CardSet cards)
+namespace {
+
+// The kind and the rank of the play a set of cards makes; rank 0 for no play.
+struct Kind {
+    ComboType Type = ComboType::Single;
+    int Rank = 0;
+};
+
+Kind KindOf(CardSet cards)
 {
     if (cards == 0 || (cards >> Card::Count) != 0)
-        return std::nullopt;
-    ComboCards sorted;
-    for (CardSet rest = cards; rest; rest &= rest - 1) {
-        if (sorted.size() == ComboCards::Capacity)
-            return std::nullopt; // more cards than any play holds
-        sorted.push_back(Lowest(rest));
-    }
-    const int first = sorted.front().Rank();
-    const std::size_t n = sorted.size();
+        return {};
+    const int n = Count(cards);
+    if (n > static_cast<int>(ComboCards::Capacity))
+        return {}; // more cards than any play holds
+    const int first = Lowest(cards).Rank();
     if (n == 1)
-        return Combo(ComboType::Single, sorted, first);
+        return {ComboType::Single, first};
     if (cards & (RankMask(16) | RankMask(17)))
-        return std::nullopt; // jokers are only ever played alone
+        return {}; // jokers are only ever played alone
     if ((cards & ~RankMask(first)) == 0) {
         // At most four distinct cards share a rank.
-        const ComboType type = n == 2   ? ComboType::Pair
-                               : n == 3 ? ComboType::Triple
-                                        : ComboType::Quad;
-        return Combo(type, sorted, first);
+        return {n == 2 ? ComboType::Pair : n == 3 ? ComboType::Triple : ComboType::Quad, first};
     }
-    if (n < 5)
-        return std::nullopt;
-    const int top = StraightTop(cards);
-    if (top <= 0)
-        return std::nullopt;
-    return Combo(ComboType::Straight, sorted, top);
+    return {ComboType::Straight, n < 5 ? 0 : Rules::StraightTop(cards)};
+}
+
+} // namespace
+
+std::optional<Combo> Rules::Classify(CardSet cards)
+{
+    // One result on every path, so that it is made where the caller keeps it: its cards are
+    // written one by one, and a copy made right after would wait for those writes.
+    std::optional<Combo> combo;
+    const Kind kind = KindOf(cards);
+    if (kind.Rank > 0) {
+        combo.emplace(kind.Type, ComboCards(), kind.Rank);
+        for (CardSet rest = cards; rest; rest &= rest - 1)
+            combo->Cards.push_back(Lowest(rest));
+    }
+    return combo;
 }
 
 bool Rules::CanBeat(const std::optional<Combo>& table, ComboType type, int size, int rank)

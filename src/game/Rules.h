@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -94,15 +96,27 @@ inline CardSet SlotCard(CardSet hand, int slot)
     return m & (~m + 1);
 }
 
-// The `n` lowest cards of a set.
-inline CardSet LowestCards(CardSet set, int n)
+// The `n` (1..4) lowest cards of a rank's cards in a hand, `group`, the rank's lowest card
+// being card `first`. Looked up: a loop that stops at the n-th card stops after a varying
+// count, which its branch guesses wrong.
+inline CardSet LowestCards(CardSet group, int first, int n)
 {
-    CardSet taken = 0;
-    for (; n > 0 && set; --n) {
-        taken |= set & (~set + 1);
-        set &= set - 1;
-    }
-    return taken;
+    // Entry 16 * (n - 1) + four bits of a rank: the lowest n of those bits.
+    static constexpr std::array<std::uint8_t, 64> lowest = [] {
+        std::array<std::uint8_t, 64> table{};
+        for (unsigned entry = 0; entry < table.size(); ++entry) {
+            unsigned rest = entry % 16;
+            unsigned taken = 0;
+            for (unsigned k = 0; k <= entry / 16 && rest; ++k) {
+                taken |= rest & (~rest + 1);
+                rest &= rest - 1;
+            }
+            table[entry] = static_cast<std::uint8_t>(taken);
+        }
+        return table;
+    }();
+    const auto entry = static_cast<std::size_t>(16 * (n - 1)) + ((group >> first) & 0xF);
+    return CardSet{lowest[entry]} << first;
 }
 
 // The slots start..start+length-1 as a mask.
@@ -166,10 +180,9 @@ void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, 
     const bool sameKind = type != ComboType::Straight && type != ComboType::Quad &&
                           size == static_cast<int>(type) + 1;
     const CardSet counts = RankCounts(hand);
-    // The ranks above the table's, as rank bits (none above the 2s).
-    const CardSet above = rank < 3     ? ~CardSet{0}
-                          : rank >= 15 ? 0
-                                       : ~((CardSet{1} << (4 * (rank - 3) + 4)) - 1);
+    // The ranks above the table's, as rank bits: none above the 2s, whose rank bit is the
+    // highest (bit 48).
+    const CardSet above = ~CardSet{0} << std::clamp(4 * (rank - 2), 0, 63);
     const CardSet kindRanks = sameKind ? RanksWithAtLeast(counts, size) & above : 0;
     const CardSet quadRanks =
         RanksWithAtLeast(counts, 4) & (type == ComboType::Quad ? above : ~CardSet{0});
@@ -178,7 +191,7 @@ void Rules::ForEachPlayBeating(CardSet hand, const std::optional<Combo>& table, 
         const int low = std::countr_zero(ranks);
         const CardSet group = hand & (CardSet{0xF} << low);
         if (kindRanks & bit)
-            visit(PlayRef{type, low / 4 + 3, detail::LowestCards(group, size), size, 0});
+            visit(PlayRef{type, low / 4 + 3, detail::LowestCards(group, low, size), size, 0});
         if (quadRanks & bit)
             visit(PlayRef{ComboType::Quad, low / 4 + 3, group, 4, 0});
     }

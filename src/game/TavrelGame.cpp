@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace game {
 
@@ -21,22 +20,14 @@ std::string Refusal(std::string_view sq, std::string_view en)
 
 constexpr unsigned AllSeats = (1u << TavrelGame::N) - 1;
 
-// The seats whose flag is set, seat s as bit s.
+// The seats whose flag is set, seat s as bit s. Read flag by flag: a flag has often just
+// been set, and one wide read of the four right after a narrow write waits for the write.
 unsigned SeatBits(const std::array<bool, TavrelGame::N>& flags)
 {
-    if constexpr (std::endian::native == std::endian::little && sizeof(bool) == 1) {
-        // The four flags read as one word, each 0 or 1 in its own byte; the multiplication
-        // gathers byte s into bit 24 + s without any two products meeting.
-        static_assert(sizeof(flags) == sizeof(std::uint32_t));
-        std::uint32_t word = 0;
-        std::memcpy(&word, flags.data(), sizeof word);
-        return static_cast<unsigned>((std::uint64_t{word} * 0x01020408u) >> 24) & AllSeats;
-    } else {
-        unsigned bits = 0;
-        for (std::size_t seat = 0; seat < flags.size(); ++seat)
-            bits |= static_cast<unsigned>(flags[seat]) << seat;
-        return bits;
-    }
+    unsigned bits = 0;
+    for (std::size_t seat = 0; seat < flags.size(); ++seat)
+        bits |= static_cast<unsigned>(flags[seat]) << seat;
+    return bits;
 }
 
 std::string Says(std::string name, std::string_view sq, std::string_view en)
@@ -246,8 +237,8 @@ std::optional<std::string> TavrelGame::Commit(int seat, CardSet chosen)
     said = Event::Played;
     saidSeat = seat;
     saidPlace = 0;
-    Table = *combo;
-    AddToPile(seat, *combo);
+    Table = std::move(combo);
+    AddToPile(seat, *Table);
     TableOwner = seat;
     Must3S = false;
 

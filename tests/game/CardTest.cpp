@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <set>
 
 using game::Card;
@@ -107,6 +110,29 @@ TEST(Random, BelowStaysInRange)
         double r = rng.Real();
         ASSERT_GE(r, 0.0);
         ASSERT_LT(r, 1.0);
+    }
+}
+
+TEST(Random, EngineMatchesTheStandardMersenneTwisterThroughDrawsAndSkips)
+{
+    // The standard fixes the engine's 10000th number from its default seed.
+    game::MersenneTwister64 standardSeed(5489);
+    standardSeed.discard(9999);
+    EXPECT_EQ(standardSeed(), 9981545732273789042ull);
+
+    // Skips that end inside a block, on its last number and past several refills.
+    const unsigned long long skips[] = {0, 1, 7, 310, 311, 312, 313, 624, 1000};
+    for (std::uint64_t seed : {0ull, 1ull, 20261224ull, ~0ull}) {
+        game::MersenneTwister64 ours(seed);
+        std::mt19937_64 standard(seed);
+        for (int round = 0; round < 40; ++round) {
+            for (int i = 0; i < 100 + round; ++i)
+                ASSERT_EQ(ours(), standard()) << "seed " << seed << " round " << round;
+            const unsigned long long skip = skips[round % std::size(skips)];
+            ours.discard(skip);
+            standard.discard(skip);
+        }
+        EXPECT_EQ(ours(), standard());
     }
 }
 
