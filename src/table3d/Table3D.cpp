@@ -127,23 +127,23 @@ double Table3D::Now() const
 }
 
 // Every textured material is made again from its picture, and put on the nodes that wore the
-// old one; what the nodes show and where they stand stays as it was.
+// old one; what the nodes show and where they stand stays as it was. The table changes only
+// once every new picture is made: a context that goes again meanwhile leaves it whole, to be
+// renewed on the next one.
 void Table3D::RenewPictures()
 {
     std::map<gfx::MaterialPtr, gfx::MaterialPtr> renewed; // old to new
-    for (auto& [id, material] : faceMats) {
-        gfx::MaterialPtr old = material;
-        material = Cut(art::CardTex::Face(game::Card::Of(id)));
-        renewed.emplace(std::move(old), material);
-    }
-    if (backMat) {
-        gfx::MaterialPtr old = std::move(backMat);
-        renewed.emplace(std::move(old), BackMat());
-    }
-    gfx::MaterialPtr oldLogo = std::move(logoMat);
-    logoMat = Logo().Material;
-    renewed.emplace(std::move(oldLogo), logoMat);
+    for (const auto& [id, material] : faceMats)
+        renewed.emplace(material, Cut(art::CardTex::Face(game::Card::Of(id))));
+    if (backMat)
+        renewed.emplace(backMat, Cut(art::CardTex::Back()));
+    renewed.emplace(logoMat, Logo().Material);
 
+    for (auto& [id, material] : faceMats)
+        material = renewed.at(material);
+    if (backMat)
+        backMat = renewed.at(backMat);
+    logoMat = renewed.at(logoMat);
     std::vector<gfx::NodeRef> todo{root};
     while (!todo.empty()) {
         gfx::NodeRef node = todo.back();

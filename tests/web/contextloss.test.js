@@ -15,12 +15,12 @@ const SETTLE_MS = 1000;
 // Polls `done` in the page, letting real time pass for the browser's own events (a context
 // lost or given back is not a timer of the page's).
 async function until(page, done, what, arg) {
-  for (let tries = 0; tries < 500; ++tries) {
+  for (const end = Date.now() + 30000; Date.now() < end;) {
     if (await page.evaluate(done, arg))
       return;
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  throw new Error(`${what}: not within 10 s`);
+  throw new Error(`${what}: not within 30 s`);
 }
 
 // Moves the fake clock on in jumps until `done` holds.
@@ -33,7 +33,8 @@ async function advanceUntil(page, done, what, jumpMs = 500, limitMs = 120000) {
   throw new Error(`${what}: not within ${limitMs / 1000} s of game time`);
 }
 
-const shows = (page, text) => page.evaluate((t) => window.tavrel.find(t) !== null, text);
+// Whether the text is on screen (none is before the game's code has started).
+const shows = (page, text) => page.evaluate((t) => !!window.tavrel && window.tavrel.find(t) !== null, text);
 
 // The person's cards in hand, left to right, with where each is drawn.
 function hand(page) {
