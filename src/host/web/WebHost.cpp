@@ -271,6 +271,7 @@ int WebHost::OnContextRestored(int, const void*, void* self)
 // on it included, is then drawn as it stood.
 void WebHost::Recover()
 {
+    // What the lost context reported (its loss among it) is no error of the new one.
     while (glGetError() != GL_NO_ERROR) {
     }
     EnableExtensions(context);
