@@ -71,7 +71,7 @@ fuzz:
 	@./scripts/setup-deps fuzz
 	@./scripts/fuzz-run $(FUZZ_SECONDS)
 
-# Long runs of the monkey, tens of minutes: 100,000 events held to flat memory from the first
+# Long runs of the monkey, tens of minutes: 100,000 events held to flat memory from the second
 # tenth on, 200 kills in a row on one preferences file (scripts/kill-soak runs only those),
 # then three long seeds under the sanitizers, which check for leaks at exit.
 .PHONY: soak

@@ -8,10 +8,10 @@
 #include "base/Prefs.h"
 #include "host/AppContent.h"
 #include "host/Options.h"
+#include "host/Picture.h"
 #include "host/sdl/Host.h"
 #include "monkey/Monkey.h"
 #include "screens/Screens.h"
-#include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
 #include <cerrno>
@@ -47,16 +47,6 @@ host::HostOptions HostOptionsFor(const host::Options& options)
     return setup;
 }
 
-// Moves a picture run from the intro to the screen the command line names.
-void ShowChosenScreen(app::App& shown, const host::Options& options)
-{
-    if (!options.Screen || options.Screen->Id == app::ScreenId::Intro)
-        return;
-    shown.Show(options.Screen->Id);
-    if (auto* table = dynamic_cast<screens::TableScreen*>(shown.Table()))
-        table->AdvanceMoves(options.Moves);
-}
-
 int Run(const host::Options& options)
 {
     // A picture run never touches the player's file unless it is given one.
@@ -68,10 +58,7 @@ int Run(const host::Options& options)
             options.PrefsFile.value_or(base::FilePrefs::DefaultPath()));
     base::UsePreferences(*prefs);
     base::Device().Safe = options.Safe;
-    // The language as if stored by an earlier run, without marking it chosen, so the
-    // first-run language screen still shows no highlight.
-    if (options.Lang)
-        prefs->SetInt("lang", static_cast<int>(*options.Lang));
+    host::SetStartLanguage(*prefs, options);
 
     // Pictures run on simulated time, so --after means the same on any machine.
     base::RealClock realClock;
@@ -88,13 +75,12 @@ int Run(const host::Options& options)
             screens::Registry(options.Screen.value_or(screens::StartScreen{}), options.Seed));
         shown.Start();
         if (picture)
-            ShowChosenScreen(shown, options);
+            host::ShowChosenScreen(shown, options);
 
         host::AppContent content(shown, picture ? &pictureClock : nullptr);
         host::RunLimits limits{options.Frames, options.Screenshot};
         if (picture && !options.Frames)
-            limits.Frames =
-                2 + static_cast<int>(options.AfterMs.value_or(0) / host::AppContent::FrameMs);
+            limits.Frames = host::PictureFrames(options);
         problem = host.Run(content, limits);
     }
     // The cached card textures are GL objects: they go while the context still exists; the

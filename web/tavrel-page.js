@@ -17,6 +17,18 @@ var tavrelPage = (function () {
     status.textContent = "TAVREL cannot start here: " + why;
   }
 
+  // A crash ends the module and a monkey run with it: its report says so, with the event
+  // that was under way.
+  function crashed(module, what) {
+    var report = module.tavrelMonkey;
+    if (report && !report.done) {
+      report.done = true;
+      report.failed = { event: report.event, input: "", what: "the page crashed: " + what,
+                        replay: "?monkey=" + report.event + "&seed=" + report.seed };
+    }
+    fail(what);
+  }
+
   // One entry of the page's own above the first: the browser's Back (and a phone's back
   // gesture) comes back to the game as the back key, and the entry is put back once the game
   // has handled it. Where the game has nowhere to go back to, Back leaves the page.
@@ -109,7 +121,9 @@ var tavrelPage = (function () {
         module._free(at);
         return text;
       },
-      stats: function () { return Object.assign({}, module.tavrelStats); }
+      stats: function () { return Object.assign({}, module.tavrelStats); },
+      // A monkey run's report so far (?monkey=N&seed=S), or null when none was asked for.
+      monkey: function () { return module.tavrelMonkey ? JSON.parse(JSON.stringify(module.tavrelMonkey)) : null; }
     };
   }
 
@@ -123,8 +137,14 @@ var tavrelPage = (function () {
       return fail("the game's code did not load");
     fontsReady.then(function (fonts) {
       var module = { canvas: document.getElementById("canvas"), fonts: fonts, onFail: fail,
-                     onAbort: function (what) { fail(String(what)); } };
+                     onAbort: function (what) { crashed(module, String(what)); } };
       module.tavrelHistory = makeHistory(module);
+      // A trap in the module's code (from a timer, outside any call the module guards) ends a
+      // monkey run as a crash does.
+      window.addEventListener("error", function (event) {
+        if (module.tavrelMonkey)
+          crashed(module, String(event.message));
+      });
       return TavrelModule(module);
     }).then(function (module) {
       wireTextInput(module);

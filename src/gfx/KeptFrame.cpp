@@ -105,8 +105,10 @@ void KeptFrame::MakeSamples()
 
 void KeptFrame::ReleaseSamples()
 {
-    if (multisampled != 0)
+    if (multisampled != 0) {
+        glFinish(); // see BindForDrawing: the scene that holds them must be idle to be reused
         glDeleteFramebuffers(1, &multisampled);
+    }
     GLuint renderbuffers[] = {colourSamples, depthSamples};
     for (GLuint r : renderbuffers)
         if (r != 0)
@@ -117,10 +119,18 @@ void KeptFrame::ReleaseSamples()
 
 void KeptFrame::BindForDrawing(bool wantSamples)
 {
-    if (!wantSamples)
+    if (!wantSamples) {
         ReleaseSamples();
-    else if (multisampled == 0 && askedSamples >= 2 && !samplesFailed)
+    } else if (multisampled == 0 && askedSamples >= 2 && !samplesFailed) {
+        // Mesa's software rasteriser keeps each of its scenes (the batches of drawing it
+        // bins and rasterises) holding the buffers it last drew into until the scene is
+        // used again, and it always takes the first idle one. Drawing the multisampled
+        // picture with nothing in flight puts it in that first scene, so the buffers go
+        // with the next drawing after ReleaseSamples instead of staying while the table
+        // rests, four times the picture's memory.
+        glFinish();
         MakeSamples();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled != 0 ? multisampled : resolved);
     glViewport(0, 0, width, height);
 }

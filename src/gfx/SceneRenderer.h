@@ -45,6 +45,8 @@ class SceneRenderer {
     void SetSamples(int samples) { askedSamples = samples; }
     // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
+    // Of those, the kept picture's: the part whose size follows the screen's.
+    std::size_t KeptBytes() const { return kept.Bytes(); }
 
     // The part of Draw that needs no GL: walking the scene, fitting the shadow map, sorting
     // and batching. Draw runs it itself; on its own it measures the frame's CPU cost apart

@@ -54,6 +54,15 @@ std::optional<std::string> StoreGaveNoWarning(const std::string& warnings)
     return std::nullopt;
 }
 
+std::optional<std::string> PrefsTextParses(const std::string& text, std::string_view place)
+{
+    auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object())
+        return "the " + std::string(place) + " does not parse as a JSON object: \"" +
+               Printable(text, 120) + "\"";
+    return std::nullopt;
+}
+
 std::optional<std::string> PrefsFileParses(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -64,11 +73,7 @@ std::optional<std::string> PrefsFileParses(const std::filesystem::path& path)
     text << in.rdbuf();
     if (!in && !in.eof())
         return "the preferences file cannot be read";
-    auto doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object())
-        return "the preferences file does not parse as a JSON object: \"" +
-               Printable(text.str(), 120) + "\"";
-    return std::nullopt;
+    return PrefsTextParses(text.str(), "preferences file");
 }
 
 std::optional<std::string> PurchasesStay(const std::set<std::string>& before,

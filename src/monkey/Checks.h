@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace monkey {
 
@@ -26,6 +27,10 @@ std::optional<std::string> BalancesAreNotNegative(const app::App& app);
 // The preferences store warns when a file cannot be read, parsed or written: none of that
 // may happen to a file only the game writes. `warnings` is all it said.
 std::optional<std::string> StoreGaveNoWarning(const std::string& warnings);
+
+// The stored preferences parse as the JSON object they must be; `place` names where they are
+// kept ("preferences file").
+std::optional<std::string> PrefsTextParses(const std::string& text, std::string_view place);
 
 // The preferences file, if there is one, parses as the JSON object it must be.
 std::optional<std::string> PrefsFileParses(const std::filesystem::path& path);

@@ -6,14 +6,12 @@
 #include "monkey/ScreenKeys.h"
 #include "ui/DrawList.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <numeric>
 #include <set>
-#include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace monkey {
@@ -24,8 +22,6 @@ namespace {
 
 // The longest clock jump between two frames.
 constexpr int MaxJumpMs = 5000;
-// SDL carries typed text in events of at most this many bytes.
-constexpr std::size_t TextChunk = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
 
 // ---- what the monkey does ------------------------------------------------------------------
 
@@ -91,8 +87,15 @@ constexpr std::array<std::string_view, 18> Samples = {
     "\xc0\xaf\xe0\x80\xaf",
 };
 
-constexpr std::array<SDL_Keycode, 6> EditKeys = {SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT,
-                                                 SDLK_RIGHT,     SDLK_HOME,   SDLK_END};
+// The editing keys, as keyboards label them.
+constexpr std::array<std::pair<ui::EditKey, std::string_view>, 6> EditKeys = {{
+    {ui::EditKey::Backspace, "Backspace"},
+    {ui::EditKey::Delete, "Delete"},
+    {ui::EditKey::Left, "Left"},
+    {ui::EditKey::Right, "Right"},
+    {ui::EditKey::Home, "Home"},
+    {ui::EditKey::End, "End"},
+}};
 
 // Picks an index by weight.
 template <std::size_t N> int Weighted(game::Random& rng, const std::array<int, N>& weights)
@@ -154,11 +157,10 @@ std::string TypedText(game::Random& rng)
 
 } // namespace
 
-EventSource::EventSource(host::Host& h, base::ManualClock& c, std::uint64_t seed)
-    : host(h), clock(c), rng(seed), botRng(seed)
+EventSource::EventSource(Hands& h, base::ManualClock& c, std::uint64_t seed)
+    : hands(h), clock(c), rng(seed), botRng(seed)
 {
-    window = SDL_GetWindowID(host.Win().Sdl());
-    SDL_SetWindowSize(host.Win().Sdl(), Shapes[0].Width, Shapes[0].Height);
+    hands.Resize(Shapes[0]);
 }
 
 // Runs one event and the frame that shows its effect.
@@ -173,26 +175,25 @@ void EventSource::Next(app::App& a, host::AppContent& c)
     case Kind::SlowTap:
         return Tap(playing, true);
     case Kind::TapAnywhere: {
-        PixelSize size = host.TargetSize();
+        PixelSize size = hands.Size();
         int x = rng.Below(std::max(1, size.Width)), y = rng.Below(std::max(1, size.Height));
         doing = "a tap at " + std::to_string(x) + "," + std::to_string(y);
-        PushPointer(float(x), float(y), true, false);
-        PushPointer(float(x), float(y), false, false);
+        hands.Pointer(float(x), float(y), true, false);
+        hands.Pointer(float(x), float(y), false, false);
         return Frame();
     }
     case Kind::Back:
         doing = "the back key";
-        PushKey(rng.Below(4) == 0 ? SDLK_AC_BACK : SDLK_ESCAPE);
+        hands.Back(rng.Below(4) == 0);
         return Frame();
     case Kind::Type:
         return Type();
     case Kind::Edit: {
-        SDL_Keycode key = EditKeys[static_cast<std::size_t>(rng.Below(EditKeys.size()))];
+        const auto& [key, name] = EditKeys[static_cast<std::size_t>(rng.Below(EditKeys.size()))];
         int times = rng.Below(4) == 0 ? 1 + rng.Below(40) : 1;
-        doing =
-            std::string("the key ") + SDL_GetKeyName(key) + " " + std::to_string(times) + " times";
+        doing = "the key " + std::string(name) + " " + std::to_string(times) + " times";
         for (int i = 0; i < times; ++i)
-            PushKey(key);
+            hands.Edit(key);
         return Frame();
     }
     case Kind::Resize:
@@ -251,13 +252,13 @@ void EventSource::Tap(bool playing, bool slow)
             target.Element->Name() + "\" at " + std::to_string(int(target.At.x)) + "," +
             std::to_string(int(target.At.y));
     const glm::vec2 at = target.At; // the element may be gone after a frame
-    PushPointer(at.x, at.y, true, finger);
+    hands.Pointer(at.x, at.y, true, finger);
     if (slow) {
         Frame();
         if (app->WantsQuit())
             return;
     }
-    PushPointer(at.x, at.y, false, finger);
+    hands.Pointer(at.x, at.y, false, finger);
     Frame();
 }
 
@@ -306,8 +307,8 @@ bool EventSource::TapOn(const ui::Element& e)
     std::optional<glm::vec2> at = VisiblePoint(app->Panel(), e);
     if (!at)
         return false;
-    PushPointer(at->x, at->y, true, false);
-    PushPointer(at->x, at->y, false, false);
+    hands.Pointer(at->x, at->y, true, false);
+    hands.Pointer(at->x, at->y, false, false);
     Frame();
     return !app->WantsQuit();
 }
@@ -342,14 +343,7 @@ void EventSource::Type()
     std::string sent;
     for (int i = 0; i < times; ++i)
         sent += text;
-    for (std::size_t at = 0; at < sent.size(); at += TextChunk) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = window;
-        std::string_view piece = std::string_view(sent).substr(at, TextChunk);
-        std::copy(piece.begin(), piece.end(), e.text.text);
-        SDL_PushEvent(&e);
-    }
+    hands.Text(sent);
     Frame();
 }
 
@@ -365,7 +359,7 @@ void EventSource::Resize()
     base::Device().Safe = safe;
     if (shape.Height == 0)
         return ZeroHighFrame(shape.Width);
-    SDL_SetWindowSize(host.Win().Sdl(), shape.Width, shape.Height);
+    hands.Resize(shape);
     Frame();
 }
 
@@ -385,44 +379,9 @@ void EventSource::ZeroHighFrame(int width)
     content->DrawScene(width, 0);
 }
 
-void EventSource::PushPointer(float x, float y, bool down, bool finger)
-{
-    SDL_Event e{};
-    if (finger) {
-        PixelSize size = host.TargetSize();
-        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = x / float(std::max(1, size.Width));
-        e.tfinger.y = y / float(std::max(1, size.Height));
-        e.tfinger.windowID = window;
-    } else {
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(x);
-        e.button.y = static_cast<int>(y);
-    }
-    SDL_PushEvent(&e);
-}
-
-void EventSource::PushKey(int key)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = window;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = static_cast<SDL_Keycode>(key);
-    SDL_PushEvent(&e);
-}
-
-// One frame of the host's loop: the queued input, the app's step, drawing, saving.
 void EventSource::Frame()
 {
-    if (auto problem = host.Run(*content, {1, std::nullopt}))
-        throw std::runtime_error(*problem);
+    hands.Frame(*content);
 }
 
 } // namespace monkey

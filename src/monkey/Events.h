@@ -1,6 +1,6 @@
 // The monkey's input: random events of the kinds a person makes (taps on what can be tapped,
-// considered plays at the table, typing, the back key, resizes, time passing), sent through
-// the host's window as SDL events, each followed by the frame that shows its effect.
+// considered plays at the table, typing, the back key, resizes, time passing), given to the
+// host through the monkey's hands, each followed by the frame that shows its effect.
 #pragma once
 
 #include "app/App.h"
@@ -8,7 +8,7 @@
 #include "game/Random.h"
 #include "game/TavrelGame.h"
 #include "host/AppContent.h"
-#include "host/sdl/Host.h"
+#include "monkey/Hands.h"
 #include "ui/Element.h"
 #include "ui/Panel.h"
 
@@ -22,9 +22,9 @@ namespace monkey {
 
 class EventSource {
   public:
-    // Events drawn from `seed`, on the host's window, with `clock` as the app's time. The
-    // window takes the first of the screen shapes.
-    EventSource(host::Host& host, base::ManualClock& clock, std::uint64_t seed);
+    // Events drawn from `seed`, given through `hands`, with `clock` as the app's time. The
+    // screen takes the first of the screen shapes.
+    EventSource(Hands& hands, base::ManualClock& clock, std::uint64_t seed);
 
     // Runs one event on the app and the frames it takes.
     void Next(app::App& app, host::AppContent& content);
@@ -42,15 +42,12 @@ class EventSource {
     void Type();
     void Resize();
     void ZeroHighFrame(int width);
-    void PushPointer(float x, float y, bool down, bool finger);
-    void PushKey(int key);
     void Frame();
 
-    host::Host& host;
+    Hands& hands;
     base::ManualClock& clock;
     game::Random rng;
     game::Random botRng; // the person's considered plays
-    std::uint32_t window = 0;
     std::string doing = "the first boot";
     // The app the event under way acts on (it is booted again after it quits).
     app::App* app = nullptr;

@@ -1,9 +1,8 @@
-// The run: the app booted on its preferences file, the event source's events one by one, the
+// The run: the app booted on its preferences, the event source's events one by one, the
 // checks after each, and the report.
 #include "monkey/Monkey.h"
 
 #include "app/App.h"
-#include "art/CardTex.h"
 #include "base/Clock.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
@@ -11,67 +10,75 @@
 #include "monkey/Events.h"
 #include "monkey/Report.h"
 #include "monkey/ScreenKeys.h"
-#include "table3d/GlTextures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
-#include <unistd.h>
 
 namespace monkey {
 
 using host::AppContent;
-using host::Host;
-using host::HostOptions;
-using host::Options;
-using host::Surface;
 
-namespace fs = std::filesystem;
-
-namespace {
-
-class Monkey {
+class MonkeyRun::Monkey {
   public:
-    Monkey(Host& h, const MonkeyOptions& o, std::FILE* purchases)
-        : host(h), options(o), log(purchases), events(h, clock, o.Seed),
+    Monkey(const ui::Font& f, Hands& h, PrefsPlace& p, const MonkeyOptions& o, std::FILE* purchases)
+        : font(f), hands(h), place(p), options(o), log(purchases), events(h, clock, o.Seed),
           tableSeeds(o.Seed ^ 0x7ab1e5eedULL)
     {
         const char* trace = std::getenv("TAVREL_MONKEY_TRACE");
         tracing = trace && *trace && std::string_view(trace) != "0";
-    }
-
-    MonkeyReport Run(const fs::path& prefsFile)
-    {
-        base::RealClock wall;
-        path = prefsFile;
         crash::Arm(options.Seed);
         crash::event = 0;
         Guarded([this] { Boot(); });
         if (!report.Failed)
             Check();
-        for (int n = 1; n <= options.Events && !report.Failed && !report.Interrupted; ++n) {
-            crash::event = n;
-            report.Events = n;
-            Guarded([this] {
-                events.Next(*app, *content);
-                // Ctrl-C or a kill reaches SDL as the window closing: the run stops there.
-                report.Interrupted = content->Closed();
-                if (app->WantsQuit() && !report.Interrupted)
-                    Restart();
-            });
-            if (!report.Failed)
-                Check();
-            if (tracing)
-                Trace(n);
-            while (report.Resident.size() < 10 &&
-                   n >= (long long)options.Events * (long long)(report.Resident.size() + 1) / 10)
-                report.Resident.push_back(ResidentBytes());
+    }
+
+    ~Monkey() { Finish(); }
+
+    bool Next()
+    {
+        const int n = report.Events + 1;
+        if (n > options.Events || report.Failed || report.Interrupted)
+            return false;
+        crash::event = n;
+        report.Events = n;
+        Guarded([this] {
+            events.Next(*app, *content);
+            // Ctrl-C or a kill reaches SDL as the window closing: the run stops there.
+            report.Interrupted = content->Closed();
+            if (app->WantsQuit() && !report.Interrupted)
+                Restart();
+        });
+        if (!report.Failed)
+            Check();
+        if (tracing)
+            Trace(n);
+        const long long resident = ResidentBytes();
+        const long long lasting = resident - WindowSizedBytes();
+        lowest = std::min(lowest, lasting);
+        while (report.Resident.size() < 10 &&
+               n >= (long long)options.Events * (long long)(report.Resident.size() + 1) / 10) {
+            report.Resident.push_back(resident);
+            report.Lasting.push_back(std::min(lowest, lasting));
+            lowest = std::numeric_limits<long long>::max();
         }
-        report.Seconds = wall.NowMs() / 1000;
-        crash::event = -1;
-        Shutdown();
+        return n < options.Events && !report.Failed && !report.Interrupted;
+    }
+
+    const MonkeyReport& Report() const { return report; }
+
+    MonkeyReport Finish()
+    {
+        if (!finished) {
+            finished = true;
+            report.Seconds = wall.NowMs() / 1000;
+            crash::event = -1;
+            Shutdown();
+        }
         return report;
     }
 
@@ -80,13 +87,13 @@ class Monkey {
 
     void Boot()
     {
-        if (auto problem = PrefsFileParses(path))
+        if (auto problem = place.Parses())
             Fail(*problem);
-        auto next = std::make_unique<base::FilePrefs>(
-            path, [this](const std::string& line) { warnings += line; });
+        std::unique_ptr<base::Prefs> next =
+            place.Open([this](const std::string& line) { warnings += line; });
         base::UsePreferences(*next);
         prefs = std::move(next);
-        app = std::make_unique<app::App>(host.Font(), clock, NotingMakers(note, tableSeeds));
+        app = std::make_unique<app::App>(font, clock, NotingMakers(note, tableSeeds));
         content = std::make_unique<AppContent>(*app, &clock);
         app->Start();
         owned = OwnedItems();
@@ -138,13 +145,19 @@ class Monkey {
             return problem;
         if (auto problem = StoreGaveNoWarning(warnings))
             return problem;
-        if (auto problem = PrefsFileParses(path))
+        if (auto problem = place.Parses())
             return problem;
         std::set<std::string> now = OwnedItems();
         if (auto problem = PurchasesStay(owned, now))
             return problem;
         LogPurchases(std::move(now));
         return std::nullopt;
+    }
+
+    // GL memory of the pictures the game keeps at the window's size now.
+    long long WindowSizedBytes() const
+    {
+        return static_cast<long long>(hands.KeptUiBytes() + (app ? TablePictureBytes(*app) : 0));
     }
 
     void CountFinishedMatch(const game::TavrelGame* match)
@@ -162,8 +175,10 @@ class Monkey {
         for (const std::string& id : now)
             if (!owned.count(id)) {
                 ++report.Purchases;
-                std::fprintf(log, "bought %s\n", id.c_str());
-                std::fflush(log);
+                if (log) {
+                    std::fprintf(log, "bought %s\n", id.c_str());
+                    std::fflush(log);
+                }
             }
         owned = std::move(now);
     }
@@ -204,14 +219,17 @@ class Monkey {
         }
     }
 
-    Host& host;
+    const ui::Font& font;
+    Hands& hands;
+    PrefsPlace& place;
     const MonkeyOptions& options;
     std::FILE* log;
+    base::RealClock wall;
     base::ManualClock clock;
     EventSource events;
     game::Random tableSeeds;
     bool tracing = false;
-    fs::path path;
+    bool finished = false;
 
     std::unique_ptr<base::Prefs> prefs;
     std::unique_ptr<app::App> app;
@@ -220,70 +238,31 @@ class Monkey {
     std::set<std::string> owned;
     std::string warnings; // from the preferences store
     bool wasOver = false;
+    long long lowest = std::numeric_limits<long long>::max(); // in the tenth under way
     MonkeyReport report;
 };
 
-// A folder of its own under the system's temporary folder, removed with this object.
-class ScratchFolder {
-  public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-monkey-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder for the preferences");
-        path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    fs::path path;
-};
-
-} // namespace
-
-MonkeyReport RunMonkey(Host& host, const MonkeyOptions& options, std::FILE* log)
+MonkeyRun::MonkeyRun(const ui::Font& font, Hands& hands, PrefsPlace& place,
+                     const MonkeyOptions& options, std::FILE* log)
+    : monkey(std::make_unique<Monkey>(font, hands, place, options, log))
 {
-    std::optional<ScratchFolder> scratch;
-    fs::path path;
-    if (options.PrefsFile) {
-        path = *options.PrefsFile;
-    } else {
-        scratch.emplace();
-        path = scratch->path / "prefs.json";
-    }
-    Monkey monkey(host, options, log);
-    return monkey.Run(path);
 }
 
-int RunMonkey(const Options& options)
-{
-    HostOptions setup;
-    setup.Window.Target = Surface::Offscreen;
-    // The off-screen surface keeps the size the window is made with: at one pixel the driver
-    // fills almost nothing, while every GL call of the painter and the 3D view is still made.
-    // That doubles the events per second. The app sees the window's size, set next.
-    setup.Window.Size = {1, 1};
-    base::ManualClock hostClock; // the host only reads it to sleep, which it never does here
-    MonkeyOptions monkeyOptions;
-    monkeyOptions.Events = *options.Monkey;
-    monkeyOptions.Seed = options.Seed.value_or(1);
-    monkeyOptions.PrefsFile = options.PrefsFile;
+MonkeyRun::~MonkeyRun() = default;
 
-    MonkeyReport report;
-    {
-        Host host(setup, hostClock);
-        table3d::UseGlTextures();
-        report = RunMonkey(host, monkeyOptions, stdout);
-        // The cached card textures are GL objects: they go while the context still exists.
-        art::CardTex::Forget();
-    }
-    PrintReport(report, monkeyOptions.Seed);
-    return PrintOutcome(report, monkeyOptions);
+bool MonkeyRun::Next()
+{
+    return monkey->Next();
+}
+
+const MonkeyReport& MonkeyRun::Report() const
+{
+    return monkey->Report();
+}
+
+MonkeyReport MonkeyRun::Finish()
+{
+    return monkey->Finish();
 }
 
 } // namespace monkey

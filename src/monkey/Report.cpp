@@ -4,6 +4,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -31,11 +34,16 @@ std::string Printable(std::string_view bytes, std::size_t limit)
 
 long long ResidentBytes()
 {
+#if defined(__EMSCRIPTEN__)
+    // A page has no process of its own to ask (nor files to read): its memory is the module's.
+    return static_cast<long long>(emscripten_get_heap_size());
+#else
     std::ifstream statm("/proc/self/statm");
     long long pages = 0, resident = 0;
     if (!(statm >> pages >> resident))
         return 0;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 namespace {
@@ -64,6 +72,10 @@ void PrintReport(const MonkeyReport& r, std::uint64_t seed)
                     Megabytes(r.Resident.back()).c_str(), r.Events);
         std::printf("resident memory by tenths of the run (MB):");
         for (long long bytes : r.Resident)
+            std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
+        std::printf("\n");
+        std::printf("resident memory that lasts, by tenths (MB):");
+        for (long long bytes : r.Lasting)
             std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
         std::printf("\n");
     }

@@ -1,5 +1,6 @@
 #include "monkey/ScreenKeys.h"
 
+#include "gfx/SceneRenderer.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
 
@@ -40,6 +41,13 @@ const game::TavrelGame* LiveMatch(const app::App& app)
 {
     const auto* table = dynamic_cast<const screens::TableScreen*>(app.Table());
     return table ? table->Game() : nullptr;
+}
+
+std::size_t TablePictureBytes(const app::App& app)
+{
+    const auto* table = dynamic_cast<const screens::TableScreen*>(app.Table());
+    const table3d::Table3D* view = table ? table->View() : nullptr;
+    return view && view->Renderer() ? view->Renderer()->KeptBytes() : 0;
 }
 
 std::optional<std::string> OneScreenOnShow(app::App& app, const ScreenNote& note)

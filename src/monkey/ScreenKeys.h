@@ -7,6 +7,7 @@
 #include "game/TavrelGame.h"
 #include "ui/Element.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,9 @@ bool AtTable(const app::App& app);
 
 // The match of the live table screen, if there is one.
 const game::TavrelGame* LiveMatch(const app::App& app);
+
+// GL memory of the live table's kept 3D picture, in bytes (none away from the table).
+std::size_t TablePictureBytes(const app::App& app);
 
 // Check: exactly one screen is on show in the frame, and it is the one the app names as
 // current (the live table at the table, else the page of the screen last made for that key).

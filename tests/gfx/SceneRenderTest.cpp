@@ -11,6 +11,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstddef>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -241,6 +243,49 @@ TEST(SceneRenderer, NoCameraDrawsNothing)
         Size, Size, [&] { Renderer().Draw(scene, Size, Size); }, 0, 1, 0, 1);
     EXPECT_EQ(frame.At(Size / 2, Size / 2).G, 255);
     EXPECT_EQ(Renderer().LastStats().DrawCalls, 0);
+}
+
+// Bytes the process has taken from the allocator and not given back, wherever they lie.
+std::size_t AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The picture kept once the scene stands still is drawn through buffers four times its size,
+// made for that one draw. Frame by frame as the host draws them (a clear of the target first,
+// the next frame's drawing after): the buffers are gone after the frame that settled, and
+// every time, not only left in the driver until something else happens to be drawn.
+TEST(SceneRenderer, TheMultisampledBuffersGoOnceThePictureHasSettled)
+{
+    constexpr int W = 640, H = 480;
+    constexpr std::size_t samplesBytes = std::size_t{W} * H * 4 * (4 + 2);
+    gfx::Scene scene = Stage();
+    auto red = Make(gfx::Shading::Unlit, {1, 0, 0, 1});
+    gfx::NodeRef card = Add(scene, gfx::Mesh::Quad, red, {0, 1, 0}, {1, 1, 1}, FaceUp);
+    static gfx::SceneRenderer* smoothing = new gfx::SceneRenderer; // kept, like Renderer()
+    if (!smoothing->IsReady())
+        smoothing->Init();
+    smoothing->SetSamples(4);
+    gfx::Framebuffer target(W, H, {0, true});
+    auto frame = [&] {
+        target.Bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        smoothing->Draw(scene, W, H);
+        glFlush();
+    };
+    frame(); // the first picture, and the shadow map
+    for (int move = 0; move < 6; ++move) {
+        scene.At(card).Position.x = static_cast<float>(move % 3) - 1;
+        frame(); // moved: one sample a pixel
+        glFinish();
+        const std::size_t moving = AllocatedBytes();
+        frame(); // settled: drawn again multisampled
+        frame(); // still: the kept picture copied
+        glFinish();
+        EXPECT_LT(AllocatedBytes(), moving + samplesBytes / 4) << "after move " << move;
+    }
 }
 
 } // namespace

@@ -370,8 +370,13 @@ TEST(Monkey, KilledAtRandomMomentsTheFileParsesAndPurchasesStay)
 }
 
 // Resident memory stays flat once the caches are made: no elements, textures or materials
-// pile up. A soak (100,000 events) is held to the rule from its first tenth on; a short run
-// from its half-way point, as its first tenth may come before the first table or shop.
+// pile up. What is compared is what lasts through each tenth: its lowest reading, less the
+// pictures kept at the window's size then. A single reading at the end of a tenth counts the
+// shape the window happens to have (a 1024 x 768 table keeps 6 MB more pictures than a
+// 320 x 560 one) and whatever the frame just before it held for a moment. A soak (100,000
+// events) is held to the rule from its second tenth on, as its first one holds the boot; a
+// short run from its half-way point, as its early tenths may come before the first table or
+// shop.
 TEST(Monkey, ResidentMemoryStaysFlatOverARun)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -381,12 +386,13 @@ TEST(Monkey, ResidentMemoryStaysFlatOverARun)
     Game::End end = Play({"--monkey", std::to_string(events), "--seed", "5"});
     ASSERT_EQ(end.Code, 0) << end.Err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(end.Out, m, std::regex("by tenths of the run \\(MB\\):(.*)")))
+    ASSERT_TRUE(
+        std::regex_search(end.Out, m, std::regex("memory that lasts, by tenths \\(MB\\):(.*)")))
         << end.Out;
     std::istringstream numbers(m[1].str());
     std::vector<double> tenths{std::istream_iterator<double>(numbers), {}};
     ASSERT_EQ(tenths.size(), 10u) << end.Out;
-    const double from = tenths[events >= 50000 ? 0 : 4];
+    const double from = tenths[events >= 50000 ? 1 : 4];
     std::cout << "[ figures  ] " << end.Out.substr(end.Out.find("monkey: ")) << std::flush;
     EXPECT_LT(tenths.back() - from, 8.0) << end.Out;
 #endif

@@ -191,3 +191,47 @@ async function comparePngs(context, a, b, levels = 8) {
 
 module.exports.desktopScreenshot = desktopScreenshot;
 module.exports.comparePngs = comparePngs;
+
+// Compares two PNGs of the same size by squares of `block` x `block` pixels: how many squares'
+// mean colours differ by more than `levels` in any channel, of how many. Two GL drivers
+// rasterise the edges of a 3D scene's triangles a pixel apart, which the mean hides, while a
+// shape, a colour or a speck of a few pixels still shows.
+async function compareBlocks(context, a, b, block, levels = 16) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(async ([x, y, side, limit]) => {
+      async function pixels(base64) {
+        const image = new Image();
+        image.src = "data:image/png;base64," + base64;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const g = canvas.getContext("2d");
+        g.drawImage(image, 0, 0);
+        return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
+      }
+      const [p, q] = [await pixels(x), await pixels(y)];
+      if (p.w !== q.w || p.h !== q.h)
+        return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1, total: 0 };
+      let differing = 0, total = 0;
+      for (let top = 0; top + side <= p.h; top += side) {
+        for (let left = 0; left + side <= p.w; left += side) {
+          ++total;
+          const sum = [0, 0, 0];
+          for (let row = top; row < top + side; ++row) {
+            for (let i = (row * p.w + left) * 4, end = i + side * 4; i < end; i += 4) {
+              for (let c = 0; c < 3; ++c)
+                sum[c] += p.data[i + c] - q.data[i + c];
+            }
+          }
+          if (sum.some((d) => Math.abs(d) > limit * side * side))
+            ++differing;
+        }
+      }
+      return { differing, total };
+    }, [a.toString("base64"), b.toString("base64"), block, levels]);
+  } finally {
+    await page.close();
+  }
+}
+
+module.exports.compareBlocks = compareBlocks;

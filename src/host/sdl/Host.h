@@ -86,6 +86,8 @@ class Host {
         gfx::UiPainter::Stats LastPaint; // of the last frame that painted the UI
     };
     const RunStats& LastRun() const { return stats; }
+    // GL memory of the UI's kept picture now, in bytes (none while the UI is painted straight).
+    std::size_t KeptUiBytes() const { return ui.Bytes(); }
 
     // The size frames are drawn at, in pixels: the framebuffer's or the window's drawable.
     PixelSize TargetSize() const;

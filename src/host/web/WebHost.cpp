@@ -150,6 +150,20 @@ void WebHost::Run(Content& shown)
     Wake();
 }
 
+void WebHost::Picture(Content& shown, int frames)
+{
+    content = &shown;
+    frame.emplace(shown, *painter);
+    MeasureScreen();
+    for (int n = 0; n < frames; ++n) {
+        gfx::BindDefaultFramebuffer(size.Width, size.Height);
+        ++stats.Frames;
+        if (frame->Step(size).Quit)
+            break;
+    }
+    Publish();
+}
+
 // ---- the frame -----------------------------------------------------------------------------
 
 int WebHost::OnFrame(double, void* self)

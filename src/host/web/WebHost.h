@@ -33,6 +33,13 @@ class WebHost {
     WebHost& operator=(const WebHost&) = delete;
 
     void Run(Content& content);
+    // Instead of Run: draws `frames` frames one after another at once and stops, so the canvas
+    // shows one picture of a screen at a simulated moment, as the desktop's --screenshot.
+    void Picture(Content& content, int frames);
+
+    // The painter on the page's context, for a tool that drives frames itself instead of Run
+    // (only Run recovers from a lost context, making another painter).
+    gfx::UiPainter& Painter() { return *painter; }
 
     // Page events the host hears from its JavaScript side (the history, the text input).
     void Back();

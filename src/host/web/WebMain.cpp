@@ -6,9 +6,12 @@
 #include "base/Prefs.h"
 #include "font/FreeTypeFont.h"
 #include "host/AppContent.h"
+#include "host/Options.h"
+#include "host/Picture.h"
 #include "host/web/WebHost.h"
 #include "host/web/WebPrefs.h"
 #include "host/web/WebSound.h"
+#include "monkey/WebMonkey.h"
 #include "screens/Screens.h"
 #include "table3d/GlTextures.h"
 
@@ -19,7 +22,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -41,6 +47,17 @@ EM_JS(int, tavrel_language_greek, (), {
     return String(langs[0] || "").toLowerCase().startsWith("el") ? 1 : 0;
 });
 
+// The value of `name` in the page address's query, for the page to free; null without one.
+EM_JS(char*, tavrel_query, (const char* name), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null)
+        return 0;
+    var size = lengthBytesUTF8(value) + 1;
+    var out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
 EM_JS(void, tavrel_failed, (const char* why), {
     if (Module.onFail)
         Module.onFail(UTF8ToString(why));
@@ -57,6 +74,28 @@ std::vector<std::uint8_t> FontBytes(int index)
     return bytes;
 }
 
+// A tool instead of the game, when the page's address asks for one: ?monkey=N&seed=S runs
+// the monkey; ?screen=NAME with lang, after, seed and moves draws a screen as the desktop's
+// --screenshot does. Only these keys are read, each the value of its own option, with the
+// same checks as on a command line. Nothing when the address asks for neither.
+std::optional<std::variant<host::Options, std::string>> ToolOptions()
+{
+    std::vector<std::string> args;
+    bool tool = false;
+    for (std::string key : {"monkey", "screen", "lang", "after", "seed", "moves"}) {
+        char* value = tavrel_query(key.c_str());
+        if (!value)
+            continue;
+        tool = tool || key == "monkey" || key == "screen";
+        args.push_back("--" + key);
+        args.emplace_back(value);
+        std::free(value);
+    }
+    if (!tool)
+        return std::nullopt;
+    return host::ParseOptions(args);
+}
+
 // Everything the page keeps for its whole life, in the order it is made.
 struct Game {
     host::web::WebPrefs prefs;
@@ -68,6 +107,42 @@ struct Game {
     std::unique_ptr<host::AppContent> content;
 };
 Game* game = nullptr;
+
+// What a tool keeps for the page's whole life: the page's context and the faces. Neither tool
+// reads the player's preferences: the monkey keeps its own, a picture keeps them in memory.
+struct Tool {
+    host::web::WebSound sound;
+    font::FreeTypeFont font{FontBytes(0), FontBytes(1)};
+    host::web::WebHost host{font, sound};
+    base::MemoryPrefs prefs;
+    base::ManualClock clock;
+    std::unique_ptr<app::App> shown;
+    std::unique_ptr<host::AppContent> content;
+};
+
+void RunTool(const host::Options& options)
+{
+    auto* tool = new Tool;
+    base::UsePreferences(tool->prefs);
+    base::UseSound(tool->sound);
+    table3d::UseGlTextures();
+    if (options.Monkey) {
+        monkey::MonkeyOptions run;
+        run.Events = *options.Monkey;
+        run.Seed = options.Seed.value_or(1);
+        monkey::web::Start(tool->font, tool->host.Painter(), run);
+        return;
+    }
+    // A picture on simulated time, as the desktop's --screenshot draws it.
+    host::SetStartLanguage(tool->prefs, options);
+    tool->shown = std::make_unique<app::App>(
+        tool->font, tool->clock,
+        screens::Registry(options.Screen.value_or(screens::StartScreen{}), options.Seed));
+    tool->shown->Start();
+    host::ShowChosenScreen(*tool->shown, options);
+    tool->content = std::make_unique<host::AppContent>(*tool->shown, &tool->clock);
+    tool->host.Picture(*tool->content, host::PictureFrames(options));
+}
 
 } // namespace
 
@@ -119,6 +194,12 @@ EMSCRIPTEN_KEEPALIVE char* tavrel_text_of(const char* name)
 int main()
 {
     try {
+        if (auto tool = ToolOptions()) {
+            if (const auto* error = std::get_if<std::string>(&*tool))
+                throw std::runtime_error(*error);
+            RunTool(std::get<host::Options>(*tool));
+            return 0;
+        }
         game = new Game;
         base::UsePreferences(game->prefs);
         base::UseSound(game->sound);

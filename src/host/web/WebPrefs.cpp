@@ -54,6 +54,18 @@ EM_JS(void, tavrel_storage_remove, (const char* key), {
     }
 });
 
+EM_JS(void, tavrel_storage_forget, (const char* key), {
+    try {
+        var name = UTF8ToString(key), aside = name + ".bad-", storage = window.localStorage;
+        for (var i = storage.length - 1; i >= 0; --i) {
+            var k = storage.key(i);
+            if (k === name || (k && k.startsWith(aside)))
+                storage.removeItem(k);
+        }
+    } catch (e) {
+    }
+});
+
 EM_JS(char*, tavrel_storage_error, (), {
     var text = Module.tavrelStorageError || "";
     var size = lengthBytesUTF8(text) + 1;
@@ -130,6 +142,19 @@ WebPrefs::WebPrefs(const std::string& key, Warn warn)
                   warn ? std::move(warn)
                        : Warn([](const std::string& line) { tavrel_console_warn(line.c_str()); }))
 {
+}
+
+std::optional<std::string> StoredText(const std::string& key)
+{
+    char* raw = tavrel_storage_get(key.c_str());
+    if (!raw)
+        return std::nullopt;
+    return Taken(raw);
+}
+
+void ForgetStored(const std::string& key)
+{
+    tavrel_storage_forget(key.c_str());
 }
 
 } // namespace host::web

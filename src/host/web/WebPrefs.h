@@ -4,6 +4,7 @@
 
 #include "base/Prefs.h"
 
+#include <optional>
 #include <string>
 
 namespace host::web {
@@ -16,5 +17,10 @@ class WebPrefs final : public base::StoredPrefs {
   public:
     explicit WebPrefs(const std::string& key = "tavrel.prefs", Warn warn = {});
 };
+
+// The text stored under `key`; none when there is none or the storage cannot be read.
+std::optional<std::string> StoredText(const std::string& key);
+// Removes the text stored under `key` and every text kept aside from it.
+void ForgetStored(const std::string& key);
 
 } // namespace host::web
