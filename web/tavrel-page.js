@@ -127,14 +127,6 @@ var tavrelPage = (function () {
     };
   }
 
-  // A lost WebGL context (a phone's GPU reset, a tab long in the background) takes every
-  // texture and buffer with it. The browser is asked to give one back, and the game then
-  // starts afresh on it, with everything stored kept; the match under way is not.
-  function wireContextLoss(canvas) {
-    canvas.addEventListener("webglcontextlost", function (event) { event.preventDefault(); });
-    canvas.addEventListener("webglcontextrestored", function () { location.reload(); });
-  }
-
   function registerServiceWorker() {
     if ("serviceWorker" in navigator && window.isSecureContext)
       navigator.serviceWorker.register("sw.js").catch(function () {});
@@ -156,7 +148,6 @@ var tavrelPage = (function () {
       return TavrelModule(module);
     }).then(function (module) {
       wireTextInput(module);
-      wireContextLoss(module.canvas);
       exposeProbe(module);
       registerServiceWorker();
     }).catch(function (error) {

@@ -4,6 +4,12 @@
 
 namespace gfx {
 
+namespace {
+
+std::uint32_t generation = 0;
+
+} // namespace
+
 bool HasExtension(std::string_view name)
 {
     GLint count = 0;
@@ -36,6 +42,16 @@ std::string ContextDescription()
         return std::string(s ? s : "?");
     };
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+}
+
+std::uint32_t ContextGeneration()
+{
+    return generation;
+}
+
+void ContextReplaced()
+{
+    ++generation;
 }
 
 } // namespace gfx

@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,5 +32,13 @@ void CheckGl(const char* what);
 
 // The context's version and renderer strings, for messages.
 std::string ContextDescription();
+
+// Which context the GL objects made now belong to. A browser can take the context away and
+// give another in its place (a phone's GPU reset); the host then raises the generation, and
+// what outlives the old context (the 3D table, art's textures) makes its objects again from
+// what it kept on the CPU the next time it needs them. A desktop context is never replaced.
+std::uint32_t ContextGeneration();
+// The host's context was replaced: everything made before belongs to a context that is gone.
+void ContextReplaced();
 
 } // namespace gfx

@@ -85,10 +85,11 @@ class ArrayPage {
     ArrayPage(const ArrayPage&) = delete;
     ArrayPage& operator=(const ArrayPage&) = delete;
 
+    // An array of a context since replaced takes no more pictures: its texture is gone.
     bool Fits(int w, int h, const TextureOptions& o) const
     {
-        return !freeLayers.empty() && w == width && h == height &&
-               o.Filtering == options.Filtering && o.Wrapping == options.Wrapping &&
+        return generation == ContextGeneration() && !freeLayers.empty() && w == width &&
+               h == height && o.Filtering == options.Filtering && o.Wrapping == options.Wrapping &&
                o.Anisotropy == options.Anisotropy;
     }
 
@@ -129,6 +130,7 @@ class ArrayPage {
     int width, height;
     TextureOptions options;
     std::vector<int> freeLayers;
+    std::uint32_t generation = ContextGeneration();
 };
 
 class LayerImage final : public SceneImage {
@@ -156,7 +158,7 @@ std::vector<std::weak_ptr<ArrayPage>>& Pages()
 
 } // namespace
 
-SceneImage::SceneImage(int w, int h) : width(w), height(h)
+SceneImage::SceneImage(int w, int h) : width(w), height(h), generation(ContextGeneration())
 {
     static std::uint64_t made = 0;
     serial = ++made;

@@ -37,6 +37,9 @@ class SceneImage {
     // Different for every picture ever made: a layer handed back and filled again shows
     // another picture under the same texture and layer.
     std::uint64_t Serial() const { return serial; }
+    // Whether the picture is on the context in use: one made on a context since replaced is
+    // gone, and must be made again from its pixels.
+    bool OnCurrentContext() const { return generation == ContextGeneration(); }
 
     // Layers an array holds; pictures beyond that start another array (another batch).
     static constexpr int LayersPerArray = 8;
@@ -51,6 +54,7 @@ class SceneImage {
   private:
     int width, height;
     std::uint64_t serial;
+    std::uint32_t generation;
 };
 
 } // namespace gfx

@@ -47,24 +47,33 @@ GLuint Compile(GLenum stage, std::string_view source, const std::string& name)
 
 Shader::~Shader()
 {
-    if (program != 0)
-        glDeleteProgram(program);
+    Release();
 }
 
 Shader::Shader(Shader&& other) noexcept
-    : program(std::exchange(other.program, 0)), name(std::move(other.name))
+    : program(std::exchange(other.program, 0)), generation(other.generation),
+      name(std::move(other.name))
 {
 }
 
 Shader& Shader::operator=(Shader&& other) noexcept
 {
     if (this != &other) {
-        if (program != 0)
-            glDeleteProgram(program);
+        Release();
         program = std::exchange(other.program, 0);
+        generation = other.generation;
         name = std::move(other.name);
     }
     return *this;
+}
+
+// A program of a context since replaced went with it, and GL, unlike for other objects, takes
+// the deletion of a program name it does not know for an error.
+void Shader::Release()
+{
+    if (program != 0 && generation == ContextGeneration())
+        glDeleteProgram(program);
+    program = 0;
 }
 
 void Shader::Init(std::string_view programName, std::string_view vertexSource,
@@ -93,9 +102,9 @@ void Shader::Init(std::string_view programName, std::string_view vertexSource,
         glDeleteProgram(linked);
         throw GlError("shader " + name + " does not link: " + log);
     }
-    if (program != 0)
-        glDeleteProgram(program);
+    Release();
     program = linked;
+    generation = ContextGeneration();
 }
 
 void Shader::Use() const

@@ -32,7 +32,10 @@ class Shader {
     GLuint Id() const { return program; }
 
   private:
+    void Release();
+
     GLuint program = 0;
+    std::uint32_t generation = 0; // of the context the program was linked on
     std::string name;
 };
 

@@ -12,6 +12,7 @@ namespace table3d {
 class GlArtTexture final : public art::Texture {
   public:
     explicit GlArtTexture(std::shared_ptr<const gfx::SceneImage> image);
+    bool Alive() const override { return Image->OnCurrentContext(); }
     const std::shared_ptr<const gfx::SceneImage> Image;
 };
 

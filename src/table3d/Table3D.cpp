@@ -51,11 +51,10 @@ base::Color Lighter(base::Color felt, float k)
     return {channel(felt.R), channel(felt.G), channel(felt.B), 1};
 }
 
-// The studio's light logo when there is one, else the drawn emblem, as a texture; the
-// alpha it is laid on the felt with; and its height per unit of width.
+// The studio's light logo when there is one, else the drawn emblem, as the see-through
+// material it is laid on the felt with; and its height per unit of width.
 struct LogoPicture {
-    art::TexturePtr Texture;
-    float Alpha;
+    gfx::MaterialPtr Material;
     float Aspect;
 };
 
@@ -77,7 +76,10 @@ LogoPicture Logo()
         }
     const float aspect =
         static_cast<float>(std::max(px.H, 1)) / static_cast<float>(std::max(px.W, 1));
-    return {art::MakeTexture(px, art::Sampling{true, true, 4}), alpha, aspect};
+    art::TexturePtr texture = art::MakeTexture(px, art::Sampling{true, true, 4});
+    return {std::make_shared<gfx::Material>(
+                gfx::Material{gfx::Shading::Transparent, {1, 1, 1, alpha}, SceneImageOf(texture)}),
+            aspect};
 }
 
 } // namespace
@@ -109,6 +111,12 @@ void Table3D::Draw(int widthPx, int heightPx)
 {
     if (!alive)
         return;
+    if (glGeneration != gfx::ContextGeneration()) {
+        // The old context took the renderer's buffers and every picture with it.
+        renderer.reset();
+        RenewPictures();
+        glGeneration = gfx::ContextGeneration();
+    }
     if (!renderer) {
         renderer = std::make_unique<gfx::SceneRenderer>();
         renderer->Init();
@@ -127,8 +135,39 @@ double Table3D::Now() const
     return clock.NowMs() / 1000.0;
 }
 
+// Every textured material is made again from its picture, and put on the nodes that wore the
+// old one; what the nodes show and where they stand stays as it was. The table changes only
+// once every new picture is made: a context that goes again meanwhile leaves it whole, to be
+// renewed on the next one.
+void Table3D::RenewPictures()
+{
+    std::map<gfx::MaterialPtr, gfx::MaterialPtr> renewed; // old to new
+    for (const auto& [id, material] : faceMats)
+        renewed.emplace(material, Cut(art::CardTex::Face(game::Card::Of(id))));
+    if (backMat)
+        renewed.emplace(backMat, Cut(art::CardTex::Back()));
+    renewed.emplace(logoMat, Logo().Material);
+
+    for (auto& [id, material] : faceMats)
+        material = renewed.at(material);
+    if (backMat)
+        backMat = renewed.at(backMat);
+    logoMat = renewed.at(logoMat);
+    std::vector<gfx::NodeRef> todo{root};
+    while (!todo.empty()) {
+        gfx::NodeRef node = todo.back();
+        todo.pop_back();
+        gfx::Node& n = scene.At(node);
+        if (auto it = renewed.find(n.Material); it != renewed.end())
+            n.Material = it->second;
+        for (gfx::NodeRef child : scene.Children(node))
+            todo.push_back(child);
+    }
+}
+
 void Table3D::Init()
 {
+    glGeneration = gfx::ContextGeneration();
     root = scene.Create("Table3DRoot");
     cam = scene.MainCamera;
     if (!scene.Exists(cam) || !scene.At(cam).Camera) {
@@ -179,8 +218,7 @@ void Table3D::BuildTable()
     }
 
     LogoPicture logo = Logo();
-    auto logoMat = std::make_shared<gfx::Material>(gfx::Material{
-        gfx::Shading::Transparent, {1, 1, 1, logo.Alpha}, SceneImageOf(logo.Texture)});
+    logoMat = logo.Material;
     gfx::NodeRef quad = Prim(Mesh::Quad, root, logoMat, {0, 0.07f, 0}, {3, 3 * logo.Aspect, 1});
     scene.At(quad).Rotation = gfx::Euler(90, 0, 0); // face up, the picture's top toward +z
     scene.At(quad).CastShadows = scene.At(quad).ReceiveShadows = false;

@@ -118,7 +118,9 @@ class Table3D {
 
     // Draws the scene into the bound framebuffer, a screen of this many pixels. The first
     // call makes the renderer, so the GL context must be current. A frame in which only the
-    // marker pulsed copies the kept picture of the table and draws the marker over it.
+    // marker pulsed copies the kept picture of the table and draws the marker over it. After
+    // the GL context was replaced, the renderer and every picture on the table are made again
+    // first, and the table is drawn as it stood.
     void Draw(int widthPx, int heightPx);
     // Samples per pixel the table is drawn with (0: none, for pictures that must be the same
     // on every run; the default smooths the cards' cut-out edges).
@@ -149,6 +151,7 @@ class Table3D {
     Table3D(gfx::Scene& scene, const base::Clock& clock);
 
     void Init();
+    void RenewPictures();
     void BuildTable();
     void BuildLights();
     void AddGroup(const std::shared_ptr<const game::Played>& p, int idx, int age, bool animate);
@@ -161,6 +164,7 @@ class Table3D {
     gfx::Scene& scene;
     const base::Clock& clock;
     std::unique_ptr<gfx::SceneRenderer> renderer;
+    std::uint32_t glGeneration = 0; // of the context the renderer and the pictures are on
     int samples = DefaultSamples;
     bool alive = true;
 
@@ -177,6 +181,7 @@ class Table3D {
     std::map<int, std::weak_ptr<const gfx::Material>> faceMats;
     gfx::MaterialPtr backMat;
     gfx::MaterialPtr edgeMat;
+    gfx::MaterialPtr logoMat;
     gfx::NodeRef turn;
     int turnSeat = -1;
     std::string backMatId;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -444,4 +445,56 @@ TEST_F(Table3DRender, EveryCardOfAMidMatchPileShowsItsRankOnADesktop)
             }
         }
     }
+}
+
+// Every textured surface on the table, with its material: the card faces and backs, the logo.
+std::vector<gfx::MaterialPtr> Pictures(const gfx::Scene& scene, gfx::NodeRef node)
+{
+    std::vector<gfx::MaterialPtr> out;
+    const gfx::Node& n = scene.At(node);
+    if (n.Material && n.Material->Texture)
+        out.push_back(n.Material);
+    for (gfx::NodeRef child : scene.Children(node))
+        for (gfx::MaterialPtr& m : Pictures(scene, child))
+            out.push_back(std::move(m));
+    return out;
+}
+
+// A browser can take the GL context away and give another back. The next draw makes the
+// renderer and every picture on the table again, on the new context, and the table looks as
+// it stood; a card added meanwhile is drawn from the new context too.
+TEST_F(Table3DRender, AfterTheContextIsReplacedEveryPictureIsMadeAgainAndTheTableLooksTheSame)
+{
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Mid);
+    table->SetSamples(0);
+    auto draw = [&] { return testgl::Render(W, H, [&] { table->Draw(W, H); }); };
+    const testgl::Frame before = draw();
+    // Held on to, so that no texture of the old context is deleted and its name given to a new
+    // one: a name in both lists is a picture put into an old context's texture.
+    const std::vector<gfx::MaterialPtr> old = Pictures(scene, table->Root());
+    std::set<GLuint> oldTextures;
+    for (const gfx::MaterialPtr& m : old)
+        oldTextures.insert(m->Texture->TextureId());
+    ASSERT_GT(old.size(), 40u);
+
+    auto expectAllNew = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const gfx::MaterialPtr& m : Pictures(scene, table->Root())) {
+            EXPECT_TRUE(m->Texture->OnCurrentContext());
+            EXPECT_EQ(oldTextures.count(m->Texture->TextureId()), 0u);
+        }
+    };
+    gfx::ContextReplaced();
+    const testgl::Frame after = draw();
+    expectAllNew("the table as it stood");
+    EXPECT_TRUE(before.Pixels == after.Pixels);
+
+    // Cards put on the table between the replacement and the next draw: the 5 of diamonds,
+    // whose face the table made before, and a joker, which no card on it showed yet.
+    gfx::ContextReplaced();
+    table3d::Pile pile = table3d::scenarios::MidMatchPile();
+    pile.push_back(table3d::scenarios::Entry(3, {10, 53}));
+    table->Sync(pile, false);
+    draw();
+    expectAllNew("with cards dealt meanwhile");
 }

@@ -57,16 +57,38 @@ EM_JS(void, tavrel_rearm_back, (), {
     Module.tavrelHistory.rearm();
 });
 
-EM_JS(void, tavrel_publish, (int frames, int timers, int pending, int waiting), {
+EM_JS(void, tavrel_publish,
+      (int frames, int timers, int pending, int waiting, int lost, int restored), {
     var s = Module.tavrelStats || (Module.tavrelStats = {});
     s.frames = frames;
     s.timers = timers;
     s.framePending = pending !== 0;
     s.timerPending = waiting !== 0;
+    s.contextLost = lost !== 0;
+    s.contextsRestored = restored;
     if (frames > 0 && s.firstFrameMs === undefined)
         s.firstFrameMs = performance.now();
 });
+// A lost context takes its objects with it, yet their names still stand in the GL layer's
+// tables, where deleting one would reach the browser with an object of a lost context (and,
+// once a context is back, raise an error that the next check takes for a failure). The names
+// are forgotten instead: an owner letting go of one deletes nothing, as GL does for a name it
+// does not know, and no new object ever takes an old name.
+EM_JS(void, tavrel_forget_gl_names, (), {
+    ["buffers", "programs", "framebuffers", "renderbuffers", "textures", "shaders", "vaos",
+     "queries", "samplers", "transformFeedbacks", "syncs"].forEach(function (table) {
+        if (Array.isArray(GL[table]))
+            GL[table].fill(null);
+    });
+});
 // clang-format on
+
+// The extensions the game uses, asked for on the first context and again on one given back
+// (a restored context has none of them enabled).
+void EnableExtensions(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
+{
+    emscripten_webgl_enable_extension(context, "EXT_texture_filter_anisotropic");
+}
 
 bool IsEditKey(std::string_view key, ui::EditKey& out)
 {
@@ -99,17 +121,20 @@ WebHost::WebHost(const ui::Font& f, WebSound& s) : font(f), sound(s)
     attributes.antialias = false;
     attributes.premultipliedAlpha = false;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
+    // Only what the game uses, so that a context given back is set up as the first was.
+    attributes.enableExtensionsByDefault = false;
+    context = emscripten_webgl_create_context(Canvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
         throw std::runtime_error("this browser offers no WebGL 2");
-    emscripten_webgl_enable_extension(context, "EXT_texture_filter_anisotropic");
-    painter.Init(font);
+    EnableExtensions(context);
+    painter = std::make_unique<gfx::UiPainter>();
+    painter->Init(font);
 }
 
 void WebHost::Run(Content& shown)
 {
     content = &shown;
-    frame.emplace(shown, painter);
+    frame.emplace(shown, *painter);
     emscripten_set_mousedown_callback(Canvas, this, true, OnMouse);
     emscripten_set_mouseup_callback(Canvas, this, true, OnMouse);
     emscripten_set_mouseleave_callback(Canvas, this, true, OnMouse);
@@ -119,6 +144,8 @@ void WebHost::Run(Content& shown)
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnResize);
     emscripten_set_visibilitychange_callback(this, true, OnVisibility);
+    emscripten_set_webglcontextlost_callback(Canvas, this, true, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(Canvas, this, true, OnContextRestored);
     MeasureScreen();
     Wake();
 }
@@ -126,7 +153,7 @@ void WebHost::Run(Content& shown)
 void WebHost::Picture(Content& shown, int frames)
 {
     content = &shown;
-    frame.emplace(shown, painter);
+    frame.emplace(shown, *painter);
     MeasureScreen();
     for (int n = 0; n < frames; ++n) {
         gfx::BindDefaultFramebuffer(size.Width, size.Height);
@@ -155,10 +182,10 @@ void WebHost::OnTimer(void* self)
 
 void WebHost::Wake()
 {
-    if (framePending || leaving)
+    if (framePending || leaving || contextLost)
         return;
     framePending = true;
-    emscripten_request_animation_frame(OnFrame, this);
+    frameRequest = emscripten_request_animation_frame(OnFrame, this);
     Publish();
 }
 
@@ -175,8 +202,22 @@ void WebHost::SleepFor(std::optional<double> ms)
 void WebHost::Step()
 {
     framePending = false;
-    gfx::BindDefaultFramebuffer(size.Width, size.Height);
-    FrameReport report = frame->Step(size);
+    // The context can go before the browser's word of it comes.
+    if (emscripten_is_webgl_context_lost(context)) {
+        Lose();
+        return;
+    }
+    FrameReport report;
+    try {
+        gfx::BindDefaultFramebuffer(size.Width, size.Height);
+        report = frame->Step(size);
+    } catch (const gfx::GlError&) {
+        // It went in the middle of the frame: the frame is drawn again on the next context.
+        if (!emscripten_is_webgl_context_lost(context))
+            throw;
+        Lose();
+        return;
+    }
     if (report.Quit) {
         // The back key where the game has nowhere to go back to: the page is left, as an app
         // is closed.
@@ -204,7 +245,68 @@ void WebHost::Step()
 
 void WebHost::Publish() const
 {
-    tavrel_publish(stats.Frames, stats.Timers, framePending, timer != 0);
+    tavrel_publish(stats.Frames, stats.Timers, framePending, timer != 0, contextLost,
+                   stats.Restored);
+}
+
+// ---- the context ---------------------------------------------------------------------------
+
+// While the context is gone nothing is drawn and no input is taken: the canvas shows nothing
+// a person could act on, and what a tap or a due action does may need GL. The clock goes on,
+// so what fell due meanwhile happens in the first frame on the context given back.
+void WebHost::Lose()
+{
+    contextLost = true;
+    tavrel_forget_gl_names();
+    if (framePending)
+        emscripten_cancel_animation_frame(frameRequest);
+    framePending = false;
+    SleepFor(std::nullopt);
+    fingerDown = false;
+    frame->PointerCancel();
+    Publish();
+}
+
+int WebHost::OnContextLost(int, const void*, void* self)
+{
+    static_cast<WebHost*>(self)->Lose();
+    return 1; // the default would leave the page without a context for good
+}
+
+int WebHost::OnContextRestored(int, const void*, void* self)
+{
+    static_cast<WebHost*>(self)->Recover();
+    return 1;
+}
+
+// Everything drawn with is made again on the new context from what the game keeps on the CPU:
+// the painter and its glyphs here, the UI's kept picture with the frame step, the 3D table
+// and its pictures when they next draw (they see the new generation). The screen, the match
+// on it included, is then drawn as it stood.
+void WebHost::Recover()
+{
+    // What the lost context reported (its loss among it) is no error of the new one.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    EnableExtensions(context);
+    gfx::ContextReplaced();
+    auto made = std::make_unique<gfx::UiPainter>();
+    try {
+        made->Init(font);
+    } catch (const gfx::GlError&) {
+        // Taken away again already: the next context given back is used instead.
+        if (!emscripten_is_webgl_context_lost(context))
+            throw;
+        Lose();
+        return;
+    }
+    frame.reset();
+    painter = std::move(made);
+    frame.emplace(*content, *painter);
+    contextLost = false;
+    ++stats.Restored;
+    Wake();
+    Publish();
 }
 
 // ---- the screen ----------------------------------------------------------------------------
@@ -238,8 +340,11 @@ void WebHost::Pointer(bool down, float cssX, float cssY)
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
     float x = cssW > 0 ? cssX * static_cast<float>(size.Width / cssW) : cssX;
     float y = cssH > 0 ? cssY * static_cast<float>(size.Height / cssH) : cssY;
-    if (down) {
+    if (down)
         sound.Gesture();
+    if (contextLost)
+        return;
+    if (down) {
         frame->PointerDown(x, y);
     } else {
         frame->PointerUp(x, y);
@@ -294,6 +399,8 @@ int WebHost::OnKey(int, const EmscriptenKeyboardEvent* e, void* self)
     auto* host = static_cast<WebHost*>(self);
     std::string_view key = e->key;
     host->sound.Gesture();
+    if (host->contextLost)
+        return 0;
     if (key == "Escape") {
         if (!e->repeat)
             host->frame->Back();
@@ -327,6 +434,10 @@ int WebHost::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
 
 void WebHost::Back()
 {
+    if (contextLost) {
+        tavrel_rearm_back(); // the next Back is heard again
+        return;
+    }
     backPending = true;
     frame->Back();
     Wake();
@@ -334,7 +445,7 @@ void WebHost::Back()
 
 void WebHost::Text(const std::string& utf8)
 {
-    if (content->Panel().WantsTextInput()) {
+    if (!contextLost && content->Panel().WantsTextInput()) {
         frame->TextInput(utf8);
         Wake();
     }

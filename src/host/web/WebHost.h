@@ -1,5 +1,6 @@
 // The browser host: a WebGL 2 context on the page's canvas, input from its events, frames
-// from requestAnimationFrame, asked for only while something moves.
+// from requestAnimationFrame, asked for only while something moves; a context the browser
+// takes away is waited out and its GL objects made again on the one it gives back.
 #pragma once
 
 #include "gfx/UiPainter.h"
@@ -8,6 +9,7 @@
 
 #include <emscripten/html5.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,8 +37,9 @@ class WebHost {
     // shows one picture of a screen at a simulated moment, as the desktop's --screenshot.
     void Picture(Content& content, int frames);
 
-    // The painter on the page's context, for a tool that drives frames itself instead of Run.
-    gfx::UiPainter& Painter() { return painter; }
+    // The painter on the page's context, for a tool that drives frames itself instead of Run
+    // (only Run recovers from a lost context, making another painter).
+    gfx::UiPainter& Painter() { return *painter; }
 
     // Page events the host hears from its JavaScript side (the history, the text input).
     void Back();
@@ -53,12 +56,15 @@ class WebHost {
     // timer wake-ups, never time them.
     struct Stats {
         int Frames = 0;
-        int Timers = 0; // frames asked for by a due action rather than by input or motion
+        int Timers = 0;   // frames asked for by a due action rather than by input or motion
+        int Restored = 0; // contexts the browser gave back after taking one away
     };
     const Stats& Counts() const { return stats; }
 
   private:
     void Step();
+    void Lose();
+    void Recover();
     void Wake();
     void SleepFor(std::optional<double> ms);
     void MeasureScreen();
@@ -74,17 +80,22 @@ class WebHost {
     static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     static int OnResize(int type, const EmscriptenUiEvent* e, void* self);
     static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static int OnContextLost(int type, const void* reserved, void* self);
+    static int OnContextRestored(int type, const void* reserved, void* self);
 
     const ui::Font& font;
     WebSound& sound;
-    gfx::UiPainter painter;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<gfx::UiPainter> painter; // made again on a context given back
     Content* content = nullptr;
     std::optional<host::Frame> frame;
     PixelSize size{1, 1}; // the canvas in device pixels
     bool framePending = false;
+    long frameRequest = 0;    // the animation frame asked for, while framePending
     long timer = 0;           // a pending wake-up for a due action, or 0
     bool backPending = false; // a Back from the history, whose entry is put back after the frame
     bool leaving = false;     // the content asked to end: the page is being left
+    bool contextLost = false; // the browser took the context and has not given one back
     bool textInput = false;
     bool fingerDown = false;
     int finger = 0;
