@@ -142,14 +142,17 @@ double Table3D::Now() const
 void Table3D::RenewPictures()
 {
     std::map<gfx::MaterialPtr, gfx::MaterialPtr> renewed; // old to new
-    for (const auto& [id, material] : faceMats)
-        renewed.emplace(material, Cut(art::CardTex::Face(game::Card::Of(id))));
+    for (const auto& [id, slot] : faceMats)
+        if (gfx::MaterialPtr material = slot.lock())
+            renewed.emplace(material, Cut(art::CardTex::Face(game::Card::Of(id))));
     if (backMat)
         renewed.emplace(backMat, Cut(art::CardTex::Back()));
     renewed.emplace(logoMat, Logo().Material);
 
-    for (auto& [id, material] : faceMats)
-        material = renewed.at(material);
+    // A face no card shows any more is made again when one does.
+    std::erase_if(faceMats, [](const auto& entry) { return entry.second.expired(); });
+    for (auto& [id, slot] : faceMats)
+        slot = renewed.at(slot.lock());
     if (backMat)
         backMat = renewed.at(backMat);
     logoMat = renewed.at(logoMat);
