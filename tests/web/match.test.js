@@ -54,29 +54,64 @@ async function tapCard(page, card) {
   await step(page);
 }
 
+const statusText = (page) => page.evaluate(() => window.tavrel.textOf("status"));
+const NOTHING_CHOSEN = "Select cards first.";
+
+// Taps Play and reports what became of it: "played", or the refusal in the status line. A play
+// that clears the table leaves the turn with the person: the hand tells.
+async function tryPlay(page) {
+  const held = (await hand(page)).length;
+  await h.tap(page, "Play");
+  await step(page);
+  if (!(await myTurn(page)) || (await hand(page)).length < held)
+    return "played";
+  return statusText(page);
+}
+
+// A selection can stand from an earlier turn that the game passed for the person while a card
+// was raised. Play with it says so (anything but "Select cards first."); the one raised card
+// is found by lowering each in turn until Play finds nothing chosen.
+async function clearSelection(page, counts) {
+  let result = await tryPlay(page);
+  if (result === "played" || result === NOTHING_CHOSEN)
+    return result;
+  ++counts.standing;
+  for (const card of await hand(page)) {
+    await tapCard(page, card);
+    result = await tryPlay(page);
+    if (result === "played" || result === NOTHING_CHOSEN)
+      return result;
+    await tapCard(page, (await hand(page)).find((c) => c.id === card.id));
+  }
+  return result;
+}
+
 // A simple player: on its turn it plays the lowest single card that the rules take, else
 // passes.
-async function takeTurn(page) {
-  const before = await hand(page);
-  let refusedRank = null;
-  for (const card of before) {
-    // Singles go by rank alone: a card of a rank just refused is refused too.
-    if (rank(card.id) === refusedRank)
-      continue;
-    await tapCard(page, card);
-    await h.tap(page, "Play");
-    await step(page);
-    const after = await hand(page);
-    if (after.length < before.length || !(await myTurn(page)))
-      return "played";
-    refusedRank = rank(card.id);
-    // Refused: the card, now raised, goes back down.
-    await tapCard(page, after.find((c) => c.id === card.id));
+async function takeTurn(page, counts) {
+  const standing = await clearSelection(page, counts);
+  if (standing === "played")
+    return "played";
+  if (standing === NOTHING_CHOSEN) {
+    const before = await hand(page);
+    let refusedRank = null;
+    for (const card of before) {
+      // Singles go by rank alone: a card of a rank just refused is refused too.
+      if (rank(card.id) === refusedRank)
+        continue;
+      await tapCard(page, card);
+      if ((await tryPlay(page)) === "played")
+        return "played";
+      refusedRank = rank(card.id);
+      // Refused: the card, now raised, goes back down.
+      await tapCard(page, (await hand(page)).find((c) => c.id === card.id));
+    }
+  } else {
+    ++counts.stuck; // more than one card stands raised: a pass lowers them all
   }
   assert.ok(await h.tap(page, "Pass"), "no single card was taken and there is no Pass to tap");
   await step(page);
-  assert.ok(!(await myTurn(page)), "neither a single card nor a pass was taken: " +
-            (await page.evaluate(() => window.tavrel.textOf("status"))));
+  assert.ok(!(await myTurn(page)), `neither a single card nor a pass was taken: ${await statusText(page)}`);
   return "passed";
 }
 
@@ -102,6 +137,7 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
   await advanceUntil(page, () => shows(page, "Pass"), "the table");
 
   let hands = 1, plays = 0, passes = 0;
+  const counts = { standing: 0, stuck: 0 };
   for (;;) {
     if (await shows(page, "Play again"))
       break;
@@ -113,7 +149,7 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
     }
     // With no legal move the game passes for the person after a moment: nothing to tap.
     if ((await myTurn(page)) && !(await shows(page, "No legal move — passing."))) {
-      if ((await takeTurn(page)) === "played")
+      if ((await takeTurn(page, counts)) === "played")
         ++plays;
       else
         ++passes;
@@ -123,7 +159,8 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
     assert.ok(hands < 200, "the match did not end");
   }
   t.diagnostic(`${hands} hands, ${plays} plays and ${passes} passes by the person, ` +
-               `${(await h.stats(page)).frames} frames`);
+               `${(await h.stats(page)).frames} frames, ` +
+               `${counts.standing} turns began with a card left raised (${counts.stuck} with more)`);
 
   // The reward on the panel is the one stored: 100 points for a win, 20 otherwise.
   const won = await shows(page, "Reward: +100 pts");
