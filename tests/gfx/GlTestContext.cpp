@@ -26,6 +26,16 @@ const ui::Font& Font()
     return font;
 }
 
+gfx::UiPainter& Painter()
+{
+    static gfx::UiPainter painter;
+    if (!painter.IsReady()) {
+        EnsureContext();
+        painter.Init(Font());
+    }
+    return painter;
+}
+
 Frame::Rgba Frame::At(int x, int y) const
 {
     const std::uint8_t* p = Pixels.data() + (static_cast<std::size_t>(y) * Width + x) * 4;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gfx/Framebuffer.h"
+#include "gfx/UiPainter.h"
 #include "ui/Font.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ void EnsureContext();
 
 // The game's font (DejaVu through fontconfig), shared by every test.
 const ui::Font& Font();
+
+// One UI painter on that context and font, ready to draw, shared by every test.
+gfx::UiPainter& Painter();
 
 // Pixels of a w x h frame cleared to `clear` (RGBA, 0..1) and then drawn by `draw`, read
 // top row first.

@@ -13,17 +13,8 @@
 namespace {
 
 using testgl::Frame;
+using testgl::Painter;
 using Way = gfx::UiLayer::Way;
-
-gfx::UiPainter& Painter()
-{
-    static gfx::UiPainter painter;
-    if (!painter.IsReady()) {
-        testgl::EnsureContext();
-        painter.Init(testgl::Font());
-    }
-    return painter;
-}
 
 ui::BoxCommand Box(float x, float y, float w, float h, base::Color background)
 {

@@ -12,16 +12,7 @@
 namespace {
 
 using testgl::Frame;
-
-gfx::UiPainter& Painter()
-{
-    static gfx::UiPainter painter;
-    if (!painter.IsReady()) {
-        testgl::EnsureContext();
-        painter.Init(testgl::Font());
-    }
-    return painter;
-}
+using testgl::Painter;
 
 ui::Affine Translate(float x, float y)
 {

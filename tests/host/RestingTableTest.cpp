@@ -11,6 +11,8 @@
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
+#include "CountedWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,29 +20,6 @@
 #include <optional>
 
 namespace {
-
-// Waits counted instead of slept, each moving the test's clock on by as long as it lasts.
-class SimulatedWaits final : public host::Waiter {
-  public:
-    explicit SimulatedWaits(base::ManualClock& c) : clock(c) {}
-    void Sleep(double ms) override { clock.Advance(ms); }
-    bool WaitEvent(SDL_Event& event, int timeoutMs) override
-    {
-        if (SDL_PollEvent(&event) == 1)
-            return true;
-        if (timeoutMs < 0) { // only input could end it, and none comes
-            ADD_FAILURE() << "the loop waited for input that never comes";
-            event = {};
-            event.type = SDL_QUIT;
-            return true;
-        }
-        clock.Advance(timeoutMs);
-        return false;
-    }
-
-  private:
-    base::ManualClock& clock;
-};
 
 // The app until the person is to move and only the marker moves, then for `restMs` more of
 // the clock; what the host's loop did meanwhile is taken from its own counts.
@@ -100,7 +79,7 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesAndTheUiIsNotPaintedAga
     base::UsePreferences(prefs);
     prefs.SetInt("lang", 1);
     base::ManualClock clock;
-    SimulatedWaits waits(clock);
+    CountedWaits waits(clock);
     host::HostOptions options;
     options.Window.Target = host::Surface::Desktop;
     options.Window.Size = {390, 844};

@@ -7,7 +7,7 @@ const test = require("node:test");
 const assert = require("node:assert");
 const h = require("./harness.js");
 
-const KEY = "tavrel.prefs";
+const { shows, hand, myTurn, advanceUntil } = h;
 // Longer than any flight, fade or slide of the screen: what is on it has come to rest, but for
 // the turn marker's pulse.
 const SETTLE_MS = 1000;
@@ -23,52 +23,10 @@ async function until(page, done, what, arg) {
   throw new Error(`${what}: not within 30 s`);
 }
 
-// Moves the fake clock on in jumps until `done` holds.
-async function advanceUntil(page, done, what, jumpMs = 500, limitMs = 120000) {
-  for (let waited = 0; waited <= limitMs; waited += jumpMs) {
-    if (await done())
-      return;
-    await page.clock.fastForward(jumpMs);
-  }
-  throw new Error(`${what}: not within ${limitMs / 1000} s of game time`);
-}
-
-// Whether the text is on screen (none is before the game's code has started).
-const shows = (page, text) => page.evaluate((t) => !!window.tavrel && window.tavrel.find(t) !== null, text);
-
-// The person's cards in hand, left to right, with where each is drawn.
-function hand(page) {
-  return page.evaluate(() => {
-    const cards = [];
-    for (let id = 0; id < 54; ++id) {
-      const at = window.tavrel.findNamed("card-" + id);
-      if (at)
-        cards.push({ id, x: at.x, y: at.y });
-    }
-    return cards.sort((a, b) => a.x - b.x);
-  });
-}
-
-const myTurn = (page) => page.evaluate(() => (window.tavrel.textOf("turn") || "").startsWith("Your turn"));
-
-// The game's page on the fake clock, in English with the fast computer, past the language
-// screen to the menu; with a mark on the page that a reload would take away.
+// The game's page at the menu on the fake clock, with a mark on the page that a reload would
+// take away.
 async function toMenu(t) {
-  const server = await h.serve(h.siteRoot());
-  const context = await h.launch();
-  t.after(async () => { await context.close(); await server.close(); });
-  await context.addInitScript((k) => {
-    if (!localStorage.getItem(k))
-      localStorage.setItem(k, JSON.stringify({ lang: 1, lang_set: 1, spd: 2 }));
-  }, KEY);
-  const page = await context.newPage();
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(e.message));
-  await page.clock.install({ time: 0 });
-  await page.goto(server.url);
-  await advanceUntil(page, () => shows(page, "English"), "the language screen");
-  assert.ok(await h.tap(page, "English"));
-  await advanceUntil(page, () => shows(page, "Versus the computer"), "the menu");
+  const { page, context } = await h.openToMenu(t);
   await page.evaluate(() => {
     window.markedBeforeTheLoss = true;
     const gl = document.getElementById("canvas").getContext("webgl2");

@@ -155,46 +155,10 @@ function desktopScreenshot(args, width, height, prefs) {
   }
 }
 
-// Compares two PNGs of the same size in a page of their own: how many pixels differ by more
-// than `levels` in any channel, of how many.
-async function comparePngs(context, a, b, levels = 8) {
-  const page = await context.newPage();
-  try {
-    return await page.evaluate(async ([x, y, limit]) => {
-      async function pixels(base64) {
-        const image = new Image();
-        image.src = "data:image/png;base64," + base64;
-        await image.decode();
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const g = canvas.getContext("2d");
-        g.drawImage(image, 0, 0);
-        return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
-      }
-      const [p, q] = [await pixels(x), await pixels(y)];
-      if (p.w !== q.w || p.h !== q.h)
-        return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1, total: p.w * p.h };
-      let differing = 0;
-      for (let i = 0; i < p.data.length; i += 4) {
-        for (let c = 0; c < 3; ++c) {
-          if (Math.abs(p.data[i + c] - q.data[i + c]) > limit) {
-            ++differing;
-            break;
-          }
-        }
-      }
-      return { differing, total: p.w * p.h };
-    }, [a.toString("base64"), b.toString("base64"), levels]);
-  } finally {
-    await page.close();
-  }
-}
-
-module.exports.desktopScreenshot = desktopScreenshot;
-module.exports.comparePngs = comparePngs;
-
-// Compares two PNGs of the same size by squares of `block` x `block` pixels: how many squares'
-// mean colours differ by more than `levels` in any channel, of how many. Two GL drivers
-// rasterise the edges of a 3D scene's triangles a pixel apart, which the mean hides, while a
+// Compares two PNGs of the same size, in a page of their own, by squares of `block` x `block`
+// pixels: how many squares' mean colours differ by more than `levels` in any channel, of how
+// many. Squares of one pixel compare pixel by pixel; larger ones suit pictures of a 3D scene,
+// whose triangle edges two GL drivers rasterise a pixel apart, which the mean hides, while a
 // shape, a colour or a speck of a few pixels still shows.
 async function compareBlocks(context, a, b, block, levels = 16) {
   const page = await context.newPage();
@@ -210,8 +174,10 @@ async function compareBlocks(context, a, b, block, levels = 16) {
         return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
       }
       const [p, q] = [await pixels(x), await pixels(y)];
-      if (p.w !== q.w || p.h !== q.h)
-        return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1, total: 0 };
+      if (p.w !== q.w || p.h !== q.h) {
+        return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1,
+                 total: Math.floor(p.w / side) * Math.floor(p.h / side) };
+      }
       let differing = 0, total = 0;
       for (let top = 0; top + side <= p.h; top += side) {
         for (let left = 0; left + side <= p.w; left += side) {
@@ -234,4 +200,72 @@ async function compareBlocks(context, a, b, block, levels = 16) {
   }
 }
 
+// Pixel by pixel: how many pixels differ by more than `levels` in any channel, of how many.
+const comparePngs = (context, a, b, levels = 8) => compareBlocks(context, a, b, 1, levels);
+
+module.exports.desktopScreenshot = desktopScreenshot;
+module.exports.comparePngs = comparePngs;
 module.exports.compareBlocks = compareBlocks;
+
+// ---- the game on playwright's fake clock, where game time passes only where a test says ----
+
+// Whether the text is on screen (none is before the game's code has started).
+const shows = (page, text) => page.evaluate((t) => !!window.tavrel && window.tavrel.find(t) !== null, text);
+
+// The person's cards in hand, left to right, with where each is drawn (a tap point).
+function hand(page) {
+  return page.evaluate(() => {
+    const cards = [];
+    for (let id = 0; id < 54; ++id) {
+      const at = window.tavrel.findNamed("card-" + id);
+      if (at)
+        cards.push({ id, x: at.x, y: at.y });
+    }
+    return cards.sort((a, b) => a.x - b.x);
+  });
+}
+
+// The turn line says "Your turn · N pts" while the person is to act.
+const myTurn = (page) => page.evaluate(() => (window.tavrel.textOf("turn") || "").startsWith("Your turn"));
+
+// Longer than a computer seat thinks at the fast speed, so a jump brings the next move.
+const JUMP_MS = 500;
+
+// Moves the fake clock on in jumps until `done` holds: each jump lets the page run the timers
+// and the one frame that fall due, which is all a computer seat's move or an animation's end
+// needs.
+async function advanceUntil(page, done, what, limitMs = 600000) {
+  for (let waited = 0; waited <= limitMs; waited += JUMP_MS) {
+    if (await done())
+      return;
+    await page.clock.fastForward(JUMP_MS);
+  }
+  throw new Error(`${what}: not within ${limitMs / 1000} s of game time`);
+}
+
+// Where the page keeps the player's preferences.
+const PREFS_KEY = "tavrel.prefs";
+
+// The game's page on the fake clock, in English with the fast computer as a player might have
+// set them, past the language screen to the menu. The page's errors gather in page.errors.
+async function openToMenu(t) {
+  const server = await serve(siteRoot());
+  const context = await launch();
+  t.after(async () => { await context.close(); await server.close(); });
+  await context.addInitScript((k) => {
+    if (!localStorage.getItem(k))
+      localStorage.setItem(k, JSON.stringify({ lang: 1, lang_set: 1, spd: 2 }));
+  }, PREFS_KEY);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  await page.clock.install({ time: 0 });
+  await page.goto(server.url);
+  await advanceUntil(page, () => shows(page, "English"), "the language screen");
+  if (!(await tap(page, "English")))
+    throw new Error("no English on the language screen");
+  await advanceUntil(page, () => shows(page, "Versus the computer"), "the menu");
+  return { page, context };
+}
+
+Object.assign(module.exports, { shows, hand, myTurn, JUMP_MS, advanceUntil, openToMenu, PREFS_KEY });

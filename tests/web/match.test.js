@@ -7,45 +7,14 @@ const test = require("node:test");
 const assert = require("node:assert");
 const h = require("./harness.js");
 
-const KEY = "tavrel.prefs";
 const START_POINTS = 2450;
-
-// The person's cards in hand, left to right, as tap points.
-async function hand(page) {
-  return page.evaluate(() => {
-    const cards = [];
-    for (let id = 0; id < 54; ++id) {
-      const at = window.tavrel.findNamed("card-" + id);
-      if (at)
-        cards.push(Object.assign({ id }, at));
-    }
-    return cards.sort((a, b) => a.x - b.x);
-  });
-}
+const { shows, hand, myTurn, advanceUntil } = h;
 
 // A card's rank from its id: four suits a rank from the 3 up, then the two jokers.
 const rank = (id) => (id < 52 ? Math.floor(id / 4) + 3 : id - 36);
 
-const shows = (page, text) => page.evaluate((t) => window.tavrel.find(t) !== null, text);
-// The turn line says "Your turn · N pts" while the person is to act.
-const myTurn = (page) => page.evaluate(() => (window.tavrel.textOf("turn") || "").startsWith("Your turn"));
-
 // Lets the page draw what the last input changed: one frame of fake time.
 const step = (page) => page.clock.runFor(17);
-
-// Longer than a computer seat thinks at the fast speed, so a jump brings the next move.
-const JUMP_MS = 500;
-
-// Moves the fake clock on until `done` holds: each jump lets the page run the timers and the one
-// frame that fall due, which is all a computer seat's move or an animation's end needs.
-async function advanceUntil(page, done, what, limitMs = 600000) {
-  for (let waited = 0; waited <= limitMs; waited += JUMP_MS) {
-    if (await done())
-      return;
-    await page.clock.fastForward(JUMP_MS);
-  }
-  throw new Error(`${what}: not within ${limitMs / 1000} s of game time`);
-}
 
 // The page takes a tap at its next frame, and a tap on a card rebuilds the fan: each tap waits
 // for its frame, or the next one could land on the old layout.
@@ -116,23 +85,7 @@ async function takeTurn(page, counts) {
 }
 
 test("a whole match by taps, to the end-of-match panel, with the reward stored", async (t) => {
-  const server = await h.serve(h.siteRoot());
-  const context = await h.launch();
-  t.after(async () => { await context.close(); await server.close(); });
-  // English and the fast computer, as a player might have set them.
-  await context.addInitScript((k) => {
-    if (!localStorage.getItem(k))
-      localStorage.setItem(k, JSON.stringify({ lang: 1, lang_set: 1, spd: 2 }));
-  }, KEY);
-  const page = await context.newPage();
-  const messages = [];
-  page.on("pageerror", (e) => messages.push(`pageerror: ${e.message}`));
-  await page.clock.install({ time: 0 });
-  await page.goto(server.url);
-
-  await advanceUntil(page, () => shows(page, "English"), "the language screen");
-  assert.ok(await h.tap(page, "English"));
-  await advanceUntil(page, () => shows(page, "Versus the computer"), "the menu");
+  const { page } = await h.openToMenu(t);
   assert.ok(await h.tap(page, "Versus the computer"));
   await advanceUntil(page, () => shows(page, "Pass"), "the table");
 
@@ -155,7 +108,7 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
         ++passes;
       continue;
     }
-    await page.clock.fastForward(JUMP_MS);
+    await page.clock.fastForward(h.JUMP_MS);
     assert.ok(hands < 200, "the match did not end");
   }
   t.diagnostic(`${hands} hands, ${plays} plays and ${passes} passes by the person, ` +
@@ -165,8 +118,8 @@ test("a whole match by taps, to the end-of-match panel, with the reward stored",
   // The reward on the panel is the one stored: 100 points for a win, 20 otherwise.
   const won = await shows(page, "Reward: +100 pts");
   assert.ok(won || (await shows(page, "Reward: +20 pts")), "the panel shows no reward");
-  const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), KEY));
+  const stored = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), h.PREFS_KEY));
   assert.strictEqual(stored.points, START_POINTS + (won ? 100 : 20));
   assert.strictEqual(stored.wins || 0, won ? 1 : 0);
-  assert.deepStrictEqual(messages, []);
+  assert.deepStrictEqual(page.errors, []);
 });
