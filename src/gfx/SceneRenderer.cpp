@@ -228,6 +228,14 @@ SceneRenderer::~SceneRenderer()
 
 void SceneRenderer::Init()
 {
+    // Mesa's software rasteriser keeps each batch of drawing it has made (a scene) holding
+    // the buffers that batch drew into until it is used again, and takes the first idle one
+    // for the next batch. A frame that samples such a buffer, as every frame samples the kept
+    // picture and the shadow map, is then cut into one more batch there, which wakes every
+    // rasteriser thread once more. Drawn with nothing in flight, the renderer's own buffers
+    // are drawn in the first batch, which the drawing into the target then takes over.
+    const auto* rasteriser = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    finishOwnPasses = rasteriser && std::strstr(rasteriser, "llvmpipe") != nullptr;
     depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
     solidDepth.Init("scene depth", sceneshader::DepthVertex, sceneshader::SolidDepthFragment);
     solidDepthViewProjection = solidDepth.Uniform("uLightViewProjection");
@@ -512,9 +520,13 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    bool ownPasses = false; // into the shadow map or the kept picture
     if (plan.ShadowRedrawn) {
         if (Area(plan.ShadowArea) > 0) {
+            if (finishOwnPasses)
+                glFinish();
             DrawShadowMap(plan.ShadowArea);
+            ownPasses = true;
             stats.ShadowRedrawn = true;
             stats.ShadowTexelsRedrawn = Area(plan.ShadowArea);
             stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
@@ -536,6 +548,10 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
         shownOverlay.reset();
     } else {
         kept.Resize(view.Width, view.Height, askedSamples);
+        const bool keptDrawn = plan.SceneWhole || plan.Settling || Area(plan.SceneArea) > 0;
+        if (keptDrawn && finishOwnPasses)
+            glFinish();
+        ownPasses = ownPasses || keptDrawn;
         if (plan.SceneWhole || plan.Settling) {
             kept.BindForDrawing(plan.Settling);
             DrawScene(scene, false, nullptr);
@@ -563,6 +579,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
             else
                 keptCasters.clear();
         }
+        if (ownPasses && finishOwnPasses)
+            glFinish();
         // Where the kept picture holds only the clear colour, the target gets it from a clear
         // (next to nothing for a software rasteriser, where a copy costs by the pixel); the
         // rest is copied.
