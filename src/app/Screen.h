@@ -66,7 +66,8 @@ class Screen {
     }
     // Draws the 3D view into the bound framebuffer, before the UI is drawn over it; with
     // `clip`, only inside it.
-    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/, std::optional<gfx::PixelRect> /*clip*/)
+    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/,
+                           std::optional<gfx::PixelRect> /*clip*/)
     {
     }
 };

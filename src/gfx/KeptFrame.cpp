@@ -195,8 +195,8 @@ void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part)
     auto ndc = [](int at, int size) {
         return 2.0f * static_cast<float>(at) / static_cast<float>(size) - 1;
     };
-    glUniform4f(copyRect, ndc(part.X, width), ndc(part.Y, height),
-                ndc(part.X + part.Width, width), ndc(part.Y + part.Height, height));
+    glUniform4f(copyRect, ndc(part.X, width), ndc(part.Y, height), ndc(part.X + part.Width, width),
+                ndc(part.Y + part.Height, height));
     glUniform2i(copyOrigin, x, y);
     GLint active = 0, bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);

@@ -589,9 +589,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
         glScissor(bounds.X, bounds.Y, bounds.Width, bounds.Height);
         glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
         glClear(GL_COLOR_BUFFER_BIT);
-        const PixelRect copied =
-            Intersection(keptInk, {bounds.X - view.X, bounds.Y - view.Y, bounds.Width,
-                                   bounds.Height});
+        const PixelRect copied = Intersection(
+            keptInk, {bounds.X - view.X, bounds.Y - view.Y, bounds.Width, bounds.Height});
         if (Area(copied) > 0)
             kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y, copied);
         glViewport(view.X, view.Y, view.Width, view.Height);

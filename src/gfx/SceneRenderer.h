@@ -174,7 +174,7 @@ class SceneRenderer {
     KeptFrame kept;
     int askedSamples = 0;
     bool finishOwnPasses = false; // on Mesa's software rasteriser: see Init
-    bool keptSmooth = false; // the kept picture was drawn multisampled
+    bool keptSmooth = false;      // the kept picture was drawn multisampled
     // What the shadow map and the kept picture show: the frame-wide settings as bytes (a
     // frame whose keys differ draws them again whole), and the surfaces (a frame that
     // differs only in some of them draws them again where those are and were).

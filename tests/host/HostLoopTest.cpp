@@ -91,14 +91,11 @@ class ButtonScreen final : public host::Content {
         return frameEveryMs ? std::optional(TheClock().NowMs() + *frameEveryMs) : std::nullopt;
     }
     std::optional<gfx::PixelRect> SceneChange(int, int) override { return sceneChange; }
-    void DrawScene(int, int, std::optional<gfx::PixelRect> clip) override
-    {
-        clips.push_back(clip);
-    }
+    void DrawScene(int, int, std::optional<gfx::PixelRect> clip) override { clips.push_back(clip); }
 
     ui::Panel panel;
-    std::optional<double> frameEveryMs; // while animating, how far apart its frames are due
-    std::optional<gfx::PixelRect> sceneChange;           // where the scene says it changes
+    std::optional<double> frameEveryMs;        // while animating, how far apart its frames are due
+    std::optional<gfx::PixelRect> sceneChange; // where the scene says it changes
     std::vector<std::optional<gfx::PixelRect>> clips; // what each frame let the scene draw
     int clicks = 0, steps = 0, backs = 0, deviceChanges = 0;
     bool quitting = false, wantsQuit = false, animating = false;
@@ -541,9 +538,17 @@ TEST(Frame, IsDrawnOnlyWhereTheSceneChangesWhileTheTargetStillShowsTheFrameBefor
         {"the first frame", [] {}, false},
         {"the UI laid over from its kept picture", [] {}, true},
         {"again", [] {}, true},
-        {"the target resized", [&] { size = {420, 844}; }, false},
+        {"the target resized",
+         [&] {
+             size = {420, 844};
+         },
+         false},
         {"at the new size", [] {}, true},
-        {"the UI changes", [&] { button.Style().Background = {0.9f, 0.1f, 0.1f, 1}; }, false},
+        {"the UI changes",
+         [&] {
+             button.Style().Background = {0.9f, 0.1f, 0.1f, 1};
+         },
+         false},
         {"it stands still again", [] {}, true},
         {"the scene changes all over (a flight)", [&] { screen.sceneChange.reset(); }, false},
         {"only round the marker again", [&] { screen.sceneChange = marker; }, true},

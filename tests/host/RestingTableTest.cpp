@@ -60,8 +60,9 @@ class UntilRested final : public host::Content {
     host::Host::RunStats SinceRest() const
     {
         host::Host::RunStats now = host.LastRun();
-        return {now.Frames - atRest.Frames, now.Waits - atRest.Waits, now.Sleeps - atRest.Sleeps,
-                now.Repaints - atRest.Repaints, now.Partial - atRest.Partial, now.LastPaint};
+        return {now.Frames - atRest.Frames,   now.Waits - atRest.Waits,
+                now.Sleeps - atRest.Sleeps,   now.Repaints - atRest.Repaints,
+                now.Partial - atRest.Partial, now.LastPaint};
     }
 
   private:
