@@ -1,6 +1,6 @@
 // The table waiting for the person's move, through the real app, host and loop: the turn
 // marker pulses on, at the pace its size changes on screen, each frame drawn only round the
-// marker, and the UI is not painted again.
+// marker, the UI is not painted again, and the process takes no more memory while it waits.
 #include "app/App.h"
 #include "art/CardTex.h"
 #include "base/Clock.h"
@@ -18,9 +18,20 @@
 
 #include <SDL.h>
 
+#include <fstream>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
+
+long long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 // The app until the person is to move and only the marker moves, then for `restMs` more of
 // the clock; what the host's loop did meanwhile is taken from its own counts.
@@ -38,6 +49,7 @@ class UntilRested final : public host::Content {
         if (!restingSince && Waiting()) {
             restingSince = host.Clock().NowMs();
             atRest = host.LastRun();
+            residentAtRest = ResidentBytes();
         }
     }
     bool WantsQuit() const override
@@ -56,6 +68,7 @@ class UntilRested final : public host::Content {
     }
 
     bool Rested() const { return restingSince.has_value(); }
+    long long ResidentAtRest() const { return residentAtRest; }
     // The host's counts from the first frame at rest on.
     host::Host::RunStats SinceRest() const
     {
@@ -80,9 +93,10 @@ class UntilRested final : public host::Content {
     double restMs;
     std::optional<double> restingSince;
     host::Host::RunStats atRest;
+    long long residentAtRest = 0;
 };
 
-TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItAndTheUiIsNotPaintedAgain)
+TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItInMemoryThatStaysFlat)
 {
     base::MemoryPrefs prefs;
     base::UsePreferences(prefs);
@@ -100,7 +114,8 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItAndTheU
         app::App shown(host->Font(), clock, screens::Registry({}, 1));
         shown.Start();
         shown.ShowTable();
-        UntilRested content(shown, *host, 2000);
+        constexpr int Seconds = 20;
+        UntilRested content(shown, *host, Seconds * 1000);
         ASSERT_FALSE(host->Run(content));
         ASSERT_TRUE(content.Rested()) << "the person's turn never came";
 
@@ -108,8 +123,8 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItAndTheU
         // The marker's edge moves by at most ~20 pixels a second at this size, so its frames
         // come far less often than the display refreshes, and never more than 30 a second;
         // the pulse goes on all the while.
-        EXPECT_LE(rest.Frames, 2 * 30 + 1);
-        EXPECT_GE(rest.Frames, 2 * 5);
+        EXPECT_LE(rest.Frames, Seconds * 30 + 1);
+        EXPECT_GE(rest.Frames, Seconds * 5);
         // Every one of them was slept towards, not drawn at once.
         EXPECT_GE(rest.Waits, rest.Frames - 1);
         // The UI stood still: its kept picture was laid over, not painted again.
@@ -117,6 +132,13 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItAndTheU
         // The window keeps its picture, so the pulse's frames draw only round the marker;
         // the first at rest may still follow a whole one that settled the table.
         EXPECT_GE(rest.Partial, rest.Frames - 2);
+        // A frame drawn in part leaves the rest of the target as it was, so nothing the
+        // driver queued for the last one may be dropped: every frame must reach it whole.
+        // Off screen, where a present flushes nothing, the queue grew by ~270 KB a frame.
+#if !defined(__SANITIZE_ADDRESS__) // whose allocator holds freed memory back on purpose
+        EXPECT_LT(ResidentBytes() - content.ResidentAtRest(), 8LL << 20)
+            << "over " << rest.Frames << " frames";
+#endif
     }
     art::CardTex::Forget();
 }

@@ -378,6 +378,11 @@ void Host::Present()
     // Counted from when the swap is asked for: a swap that takes its time (copying the frame
     // to an X server) is part of the period, not added to it.
     presentedMs = clock.NowMs();
+    // A swap of SDL's offscreen pbuffer does nothing, not even the flush a window's swap makes.
+    // Frames drawn only in part never clear the whole target, and without a flush Mesa's
+    // software rasteriser queued each one's drawing behind the last, growing by megabytes a
+    // second while the table waited.
+    glFlush();
     window->Present();
 }
 
