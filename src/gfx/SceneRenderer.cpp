@@ -789,22 +789,31 @@ void SceneRenderer::DrawShadowMap(const PixelRect& area)
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.X, area.Y, area.Width, area.Height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
-    // light meets.
-    glDisable(GL_CULL_FACE);
+    // A closed mesh casts from the faces the light meets, as near to the light as any of its
+    // faces: those facing away would only be drawn to be hidden, and the table's discs fill
+    // the map several times over. A quad has one face, which must cast from either side.
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     // Casters without a picture need not sample one, nor drop texels.
     const std::span<const Batch> all(casterBatches);
     for (std::size_t b = 0; b < all.size();) {
         const bool pictured = all[b].TexMode != sceneshader::NoTexture;
+        const bool closed = all[b].Shape != Mesh::Quad;
         std::size_t end = b;
-        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured)
+        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured &&
+               (all[end].Shape != Mesh::Quad) == closed)
             ++end;
         (pictured ? depth : solidDepth).Use();
         glUniformMatrix4fv(pictured ? depthUniforms.LightViewProjection : solidDepthViewProjection,
                            1, GL_FALSE, glm::value_ptr(shadow.ViewProjection));
+        if (closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         DrawBatches(all.subspan(b, end - b), -1, pictured ? depthUniforms.TexMode : -1);
         b = end;
     }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 }
 
