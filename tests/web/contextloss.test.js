@@ -48,18 +48,22 @@ async function toMenu(t) {
   return { page, context };
 }
 
-// How many pixels of two pictures differ, as a share of all.
+// How many pixels of two pictures differ, as a share of all, and where.
 async function differing(context, a, b) {
   const result = await h.comparePngs(context, a, b);
   assert.ok(result.differing >= 0, `pictures of different sizes: ${JSON.stringify(result.sizes)}`);
-  return result.differing / result.total;
+  return { share: result.differing / result.total, box: result.box };
 }
+
+// What the screen says, for a failure's message: a picture that changed can be told apart by it.
+const says = (page) => page.evaluate(() => ["turn", "status"].map((n) => window.tavrel.textOf(n)));
 
 // Takes the context away, runs `meanwhile` while it is gone, gives it back and lets the page
 // draw. Checks that nothing was drawn or set to wake while the context was gone, and that the
 // picture went and came back as it was (within `tolerance`, a share of the pixels).
 async function loseAndRestore(page, context, tolerance, meanwhile = async () => {}) {
   const before = await page.screenshot();
+  const saidBefore = await says(page);
   await page.evaluate(() => window.loseContext.loseContext());
   await until(page, () => window.tavrel.stats().contextLost, "the context lost");
   const lost = await h.stats(page);
@@ -81,9 +85,12 @@ async function loseAndRestore(page, context, tolerance, meanwhile = async () => 
   await page.clock.runFor(SETTLE_MS);
   const after = await page.screenshot();
 
-  assert.ok(await differing(context, before, gone) > 0.5, "the picture did not go with the context");
+  assert.ok((await differing(context, before, gone)).share > 0.5, "the picture did not go with the context");
   const change = await differing(context, before, after);
-  assert.ok(change <= tolerance, `${(change * 100).toFixed(2)} % of the pixels differ after the loss`);
+  assert.ok(change.share <= tolerance,
+            `${(change.share * 100).toFixed(2)} % of the pixels differ after the loss, within ` +
+            `${JSON.stringify(change.box)}; the screen said ${JSON.stringify(saidBefore)} before and ` +
+            `${JSON.stringify(await says(page))} after; ${JSON.stringify(await h.stats(page))}`);
   assert.strictEqual(await page.evaluate(() => window.markedBeforeTheLoss), true, "the page was reloaded");
   assert.deepStrictEqual(page.errors, []);
 }
@@ -130,13 +137,16 @@ test("a context lost mid-match, and again: the same table and hand come back, an
     // The person acts: a pass, or where the person leads and may not pass, the lowest card.
     assert.ok(await h.tap(page, "Pass"));
     await page.clock.runFor(17);
-    if (await myTurn(page)) {
+    let taken = !(await myTurn(page));
+    if (!taken) {
       await page.touchscreen.tap(cards[0].x, cards[0].y);
       await page.clock.runFor(17);
       assert.ok(await h.tap(page, "Play"));
       await page.clock.runFor(17);
+      // A play nobody may answer clears the table and keeps the turn: the card left the hand.
+      taken = !(await myTurn(page)) || (await hand(page)).length < cards.length;
     }
-    assert.ok(!(await myTurn(page)), `the person's move after the ${time} loss was not taken`);
+    assert.ok(taken, `the person's move after the ${time} loss was not taken`);
     // The computer seats play on, until the person's turn comes round again (or the hand ends).
     await advanceUntil(page, async () => (await myTurn(page)) || (await shows(page, "Hand over")),
                        `the computer seats' moves after the ${time} loss`);

@@ -157,7 +157,8 @@ function desktopScreenshot(args, width, height, prefs) {
 
 // Compares two PNGs of the same size, in a page of their own, by squares of `block` x `block`
 // pixels: how many squares' mean colours differ by more than `levels` in any channel, of how
-// many. Squares of one pixel compare pixel by pixel; larger ones suit pictures of a 3D scene,
+// many, and the rectangle that holds them ([left, top, right, bottom] in pixels, null when
+// none differ), which tells a failing test what changed. Squares of one pixel compare pixel by pixel; larger ones suit pictures of a 3D scene,
 // whose triangle edges two GL drivers rasterise a pixel apart, which the mean hides, while a
 // shape, a colour or a speck of a few pixels still shows.
 async function compareBlocks(context, a, b, block, levels = 16) {
@@ -178,7 +179,7 @@ async function compareBlocks(context, a, b, block, levels = 16) {
         return { sizes: [`${p.w}x${p.h}`, `${q.w}x${q.h}`], differing: -1,
                  total: Math.floor(p.w / side) * Math.floor(p.h / side) };
       }
-      let differing = 0, total = 0;
+      let differing = 0, total = 0, box = null;
       for (let top = 0; top + side <= p.h; top += side) {
         for (let left = 0; left + side <= p.w; left += side) {
           ++total;
@@ -189,11 +190,15 @@ async function compareBlocks(context, a, b, block, levels = 16) {
                 sum[c] += p.data[i + c] - q.data[i + c];
             }
           }
-          if (sum.some((d) => Math.abs(d) > limit * side * side))
+          if (sum.some((d) => Math.abs(d) > limit * side * side)) {
             ++differing;
+            box = box ? [Math.min(box[0], left), Math.min(box[1], top), Math.max(box[2], left + side),
+                         Math.max(box[3], top + side)]
+                      : [left, top, left + side, top + side];
+          }
         }
       }
-      return { differing, total };
+      return { differing, total, box };
     }, [a.toString("base64"), b.toString("base64"), block, levels]);
   } finally {
     await page.close();
