@@ -62,13 +62,13 @@ const says = (page) => page.evaluate(() => ["turn", "status"].map((n) => window.
 // draw. Checks that nothing was drawn or set to wake while the context was gone, and that the
 // picture went and came back as it was (within `tolerance`, a share of the pixels).
 async function loseAndRestore(page, context, tolerance, meanwhile = async () => {}) {
-  const before = await page.screenshot();
+  const before = await h.screenshot(page);
   const saidBefore = await says(page);
   await page.evaluate(() => window.loseContext.loseContext());
   await until(page, () => window.tavrel.stats().contextLost, "the context lost");
   const lost = await h.stats(page);
   await meanwhile();
-  const gone = await page.screenshot();
+  const gone = await h.screenshot(page);
   const still = await h.stats(page);
   assert.strictEqual(still.frames, lost.frames, "frames drawn while the context was gone");
   assert.strictEqual(still.framePending || still.timerPending, false, "woken while the context was gone");
@@ -83,7 +83,7 @@ async function loseAndRestore(page, context, tolerance, meanwhile = async () => 
   await page.clock.runFor(17);
   await until(page, (n) => window.tavrel.stats().frames > n, "a frame on the new context", lost.frames);
   await page.clock.runFor(SETTLE_MS);
-  const after = await page.screenshot();
+  const after = await h.screenshot(page);
 
   assert.ok((await differing(context, before, gone)).share > 0.5, "the picture did not go with the context");
   const change = await differing(context, before, after);

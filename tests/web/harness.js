@@ -104,6 +104,22 @@ async function settle(page) {
   }, null, { timeout: 30000 });
 }
 
+// What the page shows once the browser has put its last frame on screen. A screenshot taken
+// right after a long run of the page's code can still hold a frame from before it (the canvas
+// reaches the screen with the browser's next frame of its own), so screenshots are taken
+// until two in a row agree. The page must stand still meanwhile: no clock runs, no input.
+async function screenshot(page) {
+  let last = await page.screenshot();
+  for (let tries = 0; tries < 20; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const next = await page.screenshot();
+    if (next.equals(last))
+      return next;
+    last = next;
+  }
+  throw new Error("the page's picture did not come to rest");
+}
+
 // Taps the text `text` where the game draws it; false if it is not on screen.
 async function tap(page, text) {
   const at = await page.evaluate((t) => window.tavrel.find(t), text);
@@ -124,8 +140,8 @@ function siteRoot() {
   return root;
 }
 
-module.exports = { serve, launch, open, stats, waitForFrames, settle, tap, waitForText, siteRoot,
-                   chromiumPath, execFileSync };
+module.exports = { serve, launch, open, stats, waitForFrames, settle, screenshot, tap, waitForText,
+                   siteRoot, chromiumPath, execFileSync };
 
 // The desktop game, for pictures to compare with (TAVREL_DESKTOP or the dev build's).
 function desktopGame() {
@@ -252,7 +268,9 @@ async function advanceUntil(page, done, what, limitMs = 600000) {
 const PREFS_KEY = "tavrel.prefs";
 
 // The game's page on the fake clock, in English with the fast computer as a player might have
-// set them, past the language screen to the menu. The page's errors gather in page.errors.
+// set them, past the language screen to the menu. The clock stands still but where a test moves
+// it: left running, it would follow real time as well, so what the page showed at a test's
+// step would depend on how busy the machine was. The page's errors gather in page.errors.
 async function openToMenu(t) {
   const server = await serve(siteRoot());
   const context = await launch();
@@ -265,6 +283,7 @@ async function openToMenu(t) {
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.clock.install({ time: 0 });
+  await page.clock.pauseAt(1000);
   await page.goto(server.url);
   await advanceUntil(page, () => shows(page, "English"), "the language screen");
   if (!(await tap(page, "English")))

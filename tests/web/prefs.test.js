@@ -34,7 +34,7 @@ test("a language chosen is kept across a reload", async (t) => {
   // as the desktop draws it on a preferences file holding what the page stored.
   await h.waitForText(page, "English");
   await h.settle(page);
-  const result = await h.comparePngs(context, await page.screenshot(),
+  const result = await h.comparePngs(context, await h.screenshot(page),
                                      h.desktopScreenshot(["--screen", "lang1"], 780, 1688, stored));
   assert.ok(result.differing >= 0 && result.differing <= 0.001 * result.total,
             `${result.differing} of ${result.total} pixels differ from the desktop's`);

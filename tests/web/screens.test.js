@@ -18,7 +18,7 @@ test("the language screen, menu and shop match the desktop's", async (t) => {
 
   async function same(name, desktopArgs) {
     await h.settle(page);
-    const browser = await page.screenshot();
+    const browser = await h.screenshot(page);
     const desktop = h.desktopScreenshot(desktopArgs, W, H);
     const result = await h.comparePngs(context, browser, desktop);
     assert.ok(result.differing >= 0, `${name}: sizes differ ${JSON.stringify(result.sizes)}`);
@@ -50,7 +50,7 @@ test("the intro and a table at a fixed moment match the desktop's", async (t) =>
 
   async function picture(query) {
     const page = await h.open(context, server.url + query);
-    const shot = await page.screenshot();
+    const shot = await h.screenshot(page);
     assert.deepStrictEqual(page.messages.filter((m) => m.startsWith("error") || m.startsWith("pageerror")), []);
     // A picture keeps its preferences in memory: nothing of the player's is written.
     assert.strictEqual(await page.evaluate(() => localStorage.length), 0);
