@@ -279,11 +279,11 @@ void SceneRenderer::Init()
     glBindVertexArray(0);
 
     // The shadow map: depth only, compared in the sampler so that each tap is itself a 2 x 2
-    // filtered test. 16 bits over its depth range are steps about a hundredth of a card's
-    // thickness apart, half the depth bias.
+    // filtered test. Float depth, which a software rasteriser compares as it is stored,
+    // where 16 bits cost a conversion at every texel of every tap.
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, ShadowMapSize, ShadowMapSize);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, ShadowMapSize, ShadowMapSize);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -618,7 +618,7 @@ void SceneRenderer::DrawOverlay(const Scene& scene)
 
 std::size_t SceneRenderer::BufferBytes() const
 {
-    return static_cast<std::size_t>(ShadowMapSize) * ShadowMapSize * 2 + kept.Bytes();
+    return static_cast<std::size_t>(ShadowMapSize) * ShadowMapSize * 4 + kept.Bytes();
 }
 
 void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)

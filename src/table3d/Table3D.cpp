@@ -213,8 +213,8 @@ void Table3D::BuildTable()
     // shadows would fall where nothing shows, and their caps would fill the shadow map
     // several times over.
     auto disc = [this](base::Color colour, float y, float diameter, float thickness) {
-        gfx::NodeRef node = Prim(gfx::Mesh::Cylinder, root, Diff(colour), {0, y, 0},
-                                 {diameter, thickness, diameter});
+        gfx::NodeRef node =
+            Prim(Mesh::Cylinder, root, Diff(colour), {0, y, 0}, {diameter, thickness, diameter});
         scene.At(node).CastShadows = false;
     };
     disc(base::Color::Bytes(74, 48, 24), -0.05f, 9.5f, 0.05f);
