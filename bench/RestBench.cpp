@@ -69,7 +69,14 @@ class Counted final : public host::Content {
     bool WantsQuit() const override { return inner.WantsQuit(); }
     bool Animating() const override { return inner.Animating(); }
     std::optional<double> NextFrameMs() const override { return inner.NextFrameMs(); }
-    void DrawScene(int w, int h) override { inner.DrawScene(w, h); }
+    std::optional<gfx::PixelRect> SceneChange(int w, int h) override
+    {
+        return inner.SceneChange(w, h);
+    }
+    void DrawScene(int w, int h, std::optional<gfx::PixelRect> clip) override
+    {
+        inner.DrawScene(w, h, clip);
+    }
 
   private:
     bool Waiting() const

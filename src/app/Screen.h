@@ -2,6 +2,7 @@
 // name them, and the registry that makes each one.
 #pragma once
 
+#include "gfx/Scene.h"
 #include "ui/Element.h"
 
 #include <array>
@@ -57,8 +58,18 @@ class Screen {
     // While it moves, the clock time (ms) of its next frame when that need not come at once
     // (a slow pulse); none: at once.
     virtual std::optional<double> NextFrameMs() const { return std::nullopt; }
-    // Draws the 3D view into the bound framebuffer, before the UI is drawn over it.
-    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
+    // Where the next DrawScene would change what the last one drew into the same target, when
+    // that is all inside one rectangle of its pixels (the turn marker's pulse); none: anywhere.
+    virtual std::optional<gfx::PixelRect> SceneChange(int /*widthPx*/, int /*heightPx*/)
+    {
+        return std::nullopt;
+    }
+    // Draws the 3D view into the bound framebuffer, before the UI is drawn over it; with
+    // `clip`, only inside it.
+    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/,
+                           std::optional<gfx::PixelRect> /*clip*/)
+    {
+    }
 };
 
 // Makes a fresh screen object.

@@ -154,4 +154,28 @@ std::optional<std::vector<Card>> Choose(const TavrelGame& game, int seat, Random
     return play->CardList();
 }
 
+Move TakeTurn(TavrelGame& game, Random& rng)
+{
+    const int seat = game.Turn;
+    Move move;
+    const std::optional<PlayRef> choice = ChoosePlay(game, seat, rng);
+    std::optional<std::string> refusal;
+    if (choice) {
+        move.Play = *choice;
+        refusal = game.Play(seat, choice->Cards);
+    } else {
+        refusal = game.Pass(seat);
+    }
+    if (refusal) {
+        const auto& hand = game.Hands[static_cast<std::size_t>(seat)];
+        if (hand.empty())
+            return move;
+        const Card single = game.Must3S ? Card::ThreeOfSpades : hand.front();
+        move.Play = {ComboType::Single, single.Rank(), Bit(single), 1, 0};
+        refusal = game.Play(seat, move.Play.Cards);
+    }
+    move.Applied = !refusal;
+    return move;
+}
+
 } // namespace game::Bot

@@ -22,6 +22,28 @@ GLuint MakeTexture(GLenum internalFormat, int width, int height)
     return id;
 }
 
+// A rectangle of the target, its corners numbered by the vertex id; each pixel takes the
+// picture's texel at its own place, so nothing is filtered.
+constexpr const char* CopyVertex = R"(#version 300 es
+uniform vec4 uRect;
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
+}
+)";
+
+constexpr const char* CopyFragment = R"(#version 300 es
+precision mediump float;
+uniform mediump sampler2D uColour;
+uniform ivec2 uOrigin;
+out vec4 outColor;
+void main()
+{
+    outColor = texelFetch(uColour, ivec2(gl_FragCoord.xy) - uOrigin, 0);
+}
+)";
+
 bool Complete()
 {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -32,6 +54,8 @@ bool Complete()
 KeptFrame::~KeptFrame()
 {
     Release();
+    if (copyVao != 0)
+        glDeleteVertexArrays(1, &copyVao);
 }
 
 void KeptFrame::Release()
@@ -49,13 +73,19 @@ void KeptFrame::Release()
     samplesFailed = false;
 }
 
+bool KeptFrame::Fits(int w, int h, int asked) const
+{
+    return resolved != 0 && std::max(w, 1) == width && std::max(h, 1) == height &&
+           std::max(asked, 0) == askedSamples;
+}
+
 bool KeptFrame::Resize(int w, int h, int asked)
 {
+    if (Fits(w, h, asked))
+        return false;
     w = std::max(w, 1);
     h = std::max(h, 1);
     asked = std::max(asked, 0);
-    if (resolved != 0 && w == width && h == height && asked == askedSamples)
-        return false;
     Release();
     KeepFramebufferBinding keep;
     width = w;
@@ -145,14 +175,39 @@ void KeptFrame::Resolve() const
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
-void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part) const
+void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part)
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    const int x0 = part.X, y0 = part.Y, x1 = part.X + part.Width, y1 = part.Y + part.Height;
-    glBlitFramebuffer(x0, y0, x1, y1, x + x0, y + y0, x + x1, y + y1, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (!copy.IsReady()) {
+        copy.Init("kept frame copy", CopyVertex, CopyFragment);
+        copy.Use();
+        glUniform1i(copy.Uniform("uColour"), 0);
+        copyRect = copy.Uniform("uRect");
+        copyOrigin = copy.Uniform("uOrigin");
+        glGenVertexArrays(1, &copyVao);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(x, y, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    copy.Use();
+    auto ndc = [](int at, int size) {
+        return 2.0f * static_cast<float>(at) / static_cast<float>(size) - 1;
+    };
+    glUniform4f(copyRect, ndc(part.X, width), ndc(part.Y, height), ndc(part.X + part.Width, width),
+                ndc(part.Y + part.Height, height));
+    glUniform2i(copyOrigin, x, y);
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, colourTexture);
+    glBindVertexArray(copyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glActiveTexture(static_cast<GLenum>(active));
 }
 
 std::size_t KeptFrame::Bytes() const

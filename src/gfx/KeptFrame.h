@@ -4,6 +4,7 @@
 
 #include "gfx/Gl.h"
 #include "gfx/Scene.h"
+#include "gfx/Shader.h"
 
 #include <cstddef>
 
@@ -24,6 +25,8 @@ class KeptFrame {
     // false when nothing changed. Where the driver cannot make as many samples it gets fewer,
     // or none. Throws GlError when the resolved picture cannot be made.
     bool Resize(int width, int height, int samples);
+    // Whether Resize with these would change nothing.
+    bool Fits(int width, int height, int samples) const;
 
     // Makes the drawing buffers the target, viewport the whole frame: the multisampled ones
     // (made if there are none) or the resolved picture itself.
@@ -34,8 +37,11 @@ class KeptFrame {
     // drawing buffers bound for reading.
     void Resolve() const;
     // Copies the colour of a part of the picture into the framebuffer `target`, in which the
-    // picture's lower left corner lies at (x, y).
-    void CopyColourTo(GLuint target, int x, int y, const PixelRect& part) const;
+    // picture's lower left corner lies at (x, y), and leaves `target` bound. It is drawn, not
+    // blitted: Mesa's software rasteriser does a blit as a batch of drawing of its own, which
+    // wakes every one of its threads once more a frame. Changes the viewport, the program and
+    // the blend, depth, cull and stencil tests; the scissor test applies.
+    void CopyColourTo(GLuint target, int x, int y, const PixelRect& part);
 
     GLuint DepthTexture() const { return depthTexture; }
     int Width() const { return width; }
@@ -50,6 +56,9 @@ class KeptFrame {
 
     GLuint resolved = 0; // framebuffer of the two textures
     GLuint colourTexture = 0, depthTexture = 0;
+    Shader copy; // made on the first copy
+    GLuint copyVao = 0;
+    GLint copyRect = -1, copyOrigin = -1;
     GLuint multisampled = 0; // framebuffer of the two renderbuffers, when samples > 0
     GLuint colourSamples = 0, depthSamples = 0;
     int width = 0, height = 0, samples = 0, askedSamples = -1;

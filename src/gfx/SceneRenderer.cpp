@@ -175,6 +175,17 @@ PixelRect Union(const PixelRect& a, const PixelRect& b)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The pixels both hold (none: a rectangle of no area).
+PixelRect Intersection(const PixelRect& a, const PixelRect& b)
+{
+    const int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    const int x1 = std::min(a.X + a.Width, b.X + b.Width);
+    const int y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 GLuint WhiteTexture(GLenum target)
 {
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -217,6 +228,14 @@ SceneRenderer::~SceneRenderer()
 
 void SceneRenderer::Init()
 {
+    // Mesa's software rasteriser keeps each batch of drawing it has made (a scene) holding
+    // the buffers that batch drew into until it is used again, and takes the first idle one
+    // for the next batch. A frame that samples such a buffer, as every frame samples the kept
+    // picture and the shadow map, is then cut into one more batch there, which wakes every
+    // rasteriser thread once more. Drawn with nothing in flight, the renderer's own buffers
+    // are drawn in the first batch, which the drawing into the target then takes over.
+    const auto* rasteriser = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    finishOwnPasses = rasteriser && std::strstr(rasteriser, "llvmpipe") != nullptr;
     depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
     solidDepth.Init("scene depth", sceneshader::DepthVertex, sceneshader::SolidDepthFragment);
     solidDepthViewProjection = solidDepth.Uniform("uLightViewProjection");
@@ -416,7 +435,63 @@ void SceneRenderer::BuildKeys(const Scene& scene, int screenWidth, int screenHei
     }
 }
 
-void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
+// What the next Draw has to draw again, from the frame just prepared: the shadow map, the
+// kept picture, whole or in part, or neither.
+void SceneRenderer::Decide(bool straight)
+{
+    plan = {};
+    if (shadow.Light >= 0) {
+        plan.ShadowWhole = shadowKey != drawnShadowKey;
+        if (!plan.ShadowWhole)
+            Differences(drawnCasters, casters, moved);
+        plan.ShadowRedrawn = plan.ShadowWhole || !moved.empty();
+        if (plan.ShadowRedrawn)
+            plan.ShadowArea = plan.ShadowWhole ? PixelRect{0, 0, ShadowMapSize, ShadowMapSize}
+                                               : ShadowArea(moved);
+    }
+    plan.Straight = straight;
+    if (straight)
+        return;
+    plan.SceneWhole = !kept.Fits(view.Width, view.Height, askedSamples) || sceneKey != keptKey;
+    plan.SceneChanged = plan.SceneWhole;
+    if (!plan.SceneWhole) {
+        Differences(keptSurfaces, surfaces, moved);
+        static const std::vector<Item> none;
+        Differences(keptCasters, shadow.Light >= 0 ? casters : none, movedCasters);
+        plan.SceneChanged = !moved.empty() || !movedCasters.empty();
+        if (plan.SceneChanged)
+            plan.SceneArea = SceneArea(moved, movedCasters);
+    }
+    // A scene that moves is drawn with one sample a pixel, which costs a software rasteriser
+    // a third as much; the first frame in which it stands still draws it once more,
+    // multisampled, and that smooth picture is what is kept.
+    plan.Settling = !plan.SceneChanged && askedSamples > 1 && !keptSmooth;
+    Cover cover;
+    for (const Item& item : overlay)
+        for (glm::vec3 p : Corners(item))
+            cover.Add(viewProjection, p);
+    plan.Overlay = cover.Pixels(view.Width, view.Height, 2);
+    plan.Overlay.X += view.X;
+    plan.Overlay.Y += view.Y;
+}
+
+std::optional<PixelRect> SceneRenderer::Plan(const Scene& scene, int screenWidth, int screenHeight)
+{
+    if (!IsReady() || !shownOverlay)
+        return std::nullopt;
+    Prepare(scene, screenWidth, screenHeight);
+    if (!hasCamera)
+        return std::nullopt;
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
+    Decide(targetSamples > 0);
+    if (plan.Straight || plan.ShadowRedrawn || plan.SceneChanged || plan.Settling)
+        return std::nullopt;
+    return Union(*shownOverlay, plan.Overlay);
+}
+
+void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
+                         std::optional<PixelRect> clip)
 {
     if (!IsReady())
         throw GlError("scene renderer: Draw before Init");
@@ -428,6 +503,9 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     GLint target = 0, targetSamples = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
+    Decide(targetSamples > 0);
+    // What of the target this frame may touch.
+    const PixelRect bounds = clip ? Intersection(view, *clip) : view;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glActiveTexture(GL_TEXTURE1);
@@ -442,60 +520,49 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    if (shadow.Light >= 0) {
-        const bool whole = shadowKey != drawnShadowKey;
-        if (!whole)
-            Differences(drawnCasters, casters, moved);
-        if (whole || !moved.empty()) {
-            const PixelRect area =
-                whole ? PixelRect{0, 0, ShadowMapSize, ShadowMapSize} : ShadowArea(moved);
-            if (Area(area) > 0) {
-                DrawShadowMap(area);
-                stats.ShadowRedrawn = true;
-                stats.ShadowTexelsRedrawn = Area(area);
-                stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
-            }
-            drawnShadowKey = shadowKey;
-            drawnCasters = casters;
+    bool ownPasses = false; // into the shadow map or the kept picture
+    if (plan.ShadowRedrawn) {
+        if (Area(plan.ShadowArea) > 0) {
+            if (finishOwnPasses)
+                glFinish();
+            DrawShadowMap(plan.ShadowArea);
+            ownPasses = true;
+            stats.ShadowRedrawn = true;
+            stats.ShadowTexelsRedrawn = Area(plan.ShadowArea);
+            stats.IssuedDrawCalls += static_cast<int>(casterBatches.size());
         }
+        drawnShadowKey = shadowKey;
+        drawnCasters = casters;
     }
 
-    if (targetSamples > 0) {
+    if (plan.Straight) {
         // A multisampled target cannot take a copy of the kept picture: everything is drawn
         // straight into it.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(view.X, view.Y, view.Width, view.Height);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(view.X, view.Y, view.Width, view.Height);
+        glScissor(bounds.X, bounds.Y, bounds.Width, bounds.Height);
         DrawScene(scene, true, nullptr);
         glDisable(GL_SCISSOR_TEST);
         keptKey.clear();
+        shownOverlay.reset();
     } else {
-        // A scene that moves is drawn with one sample a pixel, which costs a software
-        // rasteriser a third as much; the first frame in which it stands still draws it
-        // once more, multisampled, and that smooth picture is what is kept.
-        const bool whole =
-            kept.Resize(view.Width, view.Height, askedSamples) || sceneKey != keptKey;
-        PixelRect area{0, 0, view.Width, view.Height};
-        bool changed = whole;
-        if (!whole) {
-            Differences(keptSurfaces, surfaces, moved);
-            static const std::vector<Item> none;
-            Differences(keptCasters, shadow.Light >= 0 ? casters : none, movedCasters);
-            changed = !moved.empty() || !movedCasters.empty();
-            area = changed ? SceneArea(moved, movedCasters) : PixelRect{};
-        }
-        const bool settling = !changed && askedSamples > 1 && !keptSmooth;
-        if (whole || settling) {
-            kept.BindForDrawing(settling);
+        kept.Resize(view.Width, view.Height, askedSamples);
+        const bool keptDrawn = plan.SceneWhole || plan.Settling || Area(plan.SceneArea) > 0;
+        if (keptDrawn && finishOwnPasses)
+            glFinish();
+        ownPasses = ownPasses || keptDrawn;
+        if (plan.SceneWhole || plan.Settling) {
+            kept.BindForDrawing(plan.Settling);
             DrawScene(scene, false, nullptr);
             kept.Resolve();
             kept.ReleaseSamples(); // four times the picture's memory, needed only for this
-            keptSmooth = settling;
+            keptSmooth = plan.Settling;
             keptInk = SurfaceArea();
-        } else if (Area(area) > 0) {
+        } else if (Area(plan.SceneArea) > 0) {
             // Only where something moved: the rest of the kept picture is what a whole
             // drawing would give again, pixel for pixel.
+            const PixelRect& area = plan.SceneArea;
             kept.BindForDrawing(false);
             glEnable(GL_SCISSOR_TEST);
             glScissor(area.X, area.Y, area.Width, area.Height);
@@ -504,7 +571,7 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
             keptSmooth = false;
             keptInk = Union(keptInk, area);
         }
-        if (changed || settling) {
+        if (plan.SceneChanged || plan.Settling) {
             keptKey = sceneKey;
             keptSurfaces = surfaces;
             if (shadow.Light >= 0)
@@ -512,19 +579,24 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight)
             else
                 keptCasters.clear();
         }
+        if (ownPasses && finishOwnPasses)
+            glFinish();
         // Where the kept picture holds only the clear colour, the target gets it from a clear
         // (next to nothing for a software rasteriser, where a copy costs by the pixel); the
         // rest is copied.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glEnable(GL_SCISSOR_TEST);
-        glScissor(view.X, view.Y, view.Width, view.Height);
+        glScissor(bounds.X, bounds.Y, bounds.Width, bounds.Height);
         glClearColor(camera->Clear.R, camera->Clear.G, camera->Clear.B, camera->Clear.A);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        if (Area(keptInk) > 0)
-            kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y, keptInk);
+        const PixelRect copied = Intersection(
+            keptInk, {bounds.X - view.X, bounds.Y - view.Y, bounds.Width, bounds.Height});
+        if (Area(copied) > 0)
+            kept.CopyColourTo(static_cast<GLuint>(target), view.X, view.Y, copied);
         glViewport(view.X, view.Y, view.Width, view.Height);
         DrawOverlay(scene);
+        glDisable(GL_SCISSOR_TEST);
+        shownOverlay = plan.Overlay;
     }
 
     glDepthMask(GL_TRUE);

@@ -3,7 +3,9 @@
 // picture is kept: a frame in which nothing but overlay nodes changed copies it and draws
 // only those over it, and the shadow map is drawn again only when a caster moved. When only
 // some surfaces moved (a card in flight), both are drawn again only inside the rectangles
-// those surfaces and their shadows covered before and cover now.
+// those surfaces and their shadows covered before and cover now. A target that keeps its
+// picture between frames can be told where the next frame differs from the last one, and be
+// drawn only there.
 #pragma once
 
 #include "gfx/Gl.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,8 +42,17 @@ class SceneRenderer {
 
     // Draws the scene into the bound framebuffer, a screen of the given size: fills the
     // camera's viewport with the scene on its clear colour. Without a main camera it draws
-    // nothing. Throws GlError if used before Init.
-    void Draw(const Scene& scene, int screenWidth, int screenHeight);
+    // nothing. With `clip`, only the target's pixels inside it are touched; the rest keep
+    // what they held. Throws GlError if used before Init.
+    void Draw(const Scene& scene, int screenWidth, int screenHeight,
+              std::optional<PixelRect> clip = std::nullopt);
+    // Where in the bound target (pixels from its lower left corner) the next Draw of `scene`
+    // would differ from the Draw before it, when that is only where the overlay was then and
+    // is now: every other pixel of the view is the kept picture's, unchanged. None when the
+    // next Draw changes more, or there was no Draw before. Drawing into the same target what
+    // it showed after the last Draw, the next Draw then needs that rectangle as its clip and
+    // no more.
+    std::optional<PixelRect> Plan(const Scene& scene, int screenWidth, int screenHeight);
 
     // Samples per pixel of the kept picture once the scene stands still (0, the default:
     // none, so that renders are the same on every run and driver; a moving scene is drawn
@@ -51,6 +63,7 @@ class SceneRenderer {
     {
         drawnShadowKey.clear();
         keptKey.clear();
+        shownOverlay.reset();
     }
     // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
@@ -124,6 +137,7 @@ class SceneRenderer {
     ShadowSetup FitShadow() const;
     void BuildBatches(std::vector<Item>& items, bool keepOrder, std::vector<Batch>& out);
     void BuildKeys(const Scene& scene, int screenWidth, int screenHeight);
+    void Decide(bool straight);
     void Upload();
     void DrawShadowMap(const PixelRect& area);
     PixelRect ShadowArea(const std::vector<const Item*>& moved) const;
@@ -160,7 +174,8 @@ class SceneRenderer {
 
     KeptFrame kept;
     int askedSamples = 0;
-    bool keptSmooth = false; // the kept picture was drawn multisampled
+    bool finishOwnPasses = false; // on Mesa's software rasteriser: see Init
+    bool keptSmooth = false;      // the kept picture was drawn multisampled
     // What the shadow map and the kept picture show: the frame-wide settings as bytes (a
     // frame whose keys differ draws them again whole), and the surfaces (a frame that
     // differs only in some of them draws them again where those are and were).
@@ -170,6 +185,19 @@ class SceneRenderer {
     std::vector<const Item*> moved, movedCasters; // what differs, before and now
     // Where in the kept picture anything may be drawn: elsewhere it holds the clear colour.
     PixelRect keptInk;
+    // Where the last Draw put the overlay in its target over the kept picture; none when it
+    // drew the scene straight into the target, or before any Draw.
+    std::optional<PixelRect> shownOverlay;
+
+    // What the frame being drawn draws again, from Decide.
+    struct FramePlan {
+        bool ShadowWhole = false, ShadowRedrawn = false;
+        PixelRect ShadowArea;
+        bool Straight = false; // into a multisampled target, no kept picture
+        bool SceneWhole = false, SceneChanged = false, Settling = false;
+        PixelRect SceneArea; // of the kept picture, when it changed only in part
+        PixelRect Overlay;   // where the overlay lies in the target
+    } plan;
 
     // The frame being drawn.
     std::vector<Item> opaque, transparent, casters, overlay;

@@ -81,7 +81,13 @@ void UiLayer::Draw(ui::DrawList list, bool still)
         way = Way::Painted;
         return;
     }
-    LayOver();
+    LayOver(nullptr);
+}
+
+void UiLayer::Reuse(const PixelRect& within)
+{
+    way = Way::Reused;
+    LayOver(&within);
 }
 
 // Paints `last` into the texture, over transparent black, and binds the target again.
@@ -171,7 +177,7 @@ void UiLayer::FindInk()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void UiLayer::LayOver()
+void UiLayer::LayOver(const PixelRect* within)
 {
     if (!program.IsReady()) {
         program.Init("ui layer", VertexSource, FragmentSource);
@@ -191,7 +197,12 @@ void UiLayer::LayOver()
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (within) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(within->X, within->Y, within->Width, within->Height);
+    }
     glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glUseProgram(0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/Gl.h"
+#include "gfx/Scene.h"
 #include "gfx/Shader.h"
 #include "ui/DrawList.h"
 
@@ -32,6 +33,11 @@ class UiLayer {
     // when the next frames are expected to show the same list. Throws GlError when the
     // kept picture cannot be made.
     void Draw(ui::DrawList list, bool still);
+    // Whether the kept picture shows `list`, so that a Draw of it would only lay it over.
+    bool Holds(const ui::DrawList& list) const { return kept && list == last; }
+    // Lays the kept picture over the bound framebuffer only inside `within` (pixels from the
+    // lower left corner), as a Draw of the list it Holds would there.
+    void Reuse(const PixelRect& within);
 
     // How the last Draw put the UI on the target.
     enum class Way {
@@ -49,7 +55,7 @@ class UiLayer {
   private:
     void Keep();
     void FindInk();
-    void LayOver();
+    void LayOver(const PixelRect* within);
     void Release();
 
     UiPainter& painter;

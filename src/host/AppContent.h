@@ -35,10 +35,14 @@ class AppContent final : public Content {
     {
         return app.Table() ? app.Table()->NextFrameMs() : std::nullopt;
     }
-    void DrawScene(int widthPx, int heightPx) override
+    std::optional<gfx::PixelRect> SceneChange(int widthPx, int heightPx) override
+    {
+        return app.Table() ? app.Table()->SceneChange(widthPx, heightPx) : std::nullopt;
+    }
+    void DrawScene(int widthPx, int heightPx, std::optional<gfx::PixelRect> clip) override
     {
         if (app.Table())
-            app.Table()->DrawScene(widthPx, heightPx);
+            app.Table()->DrawScene(widthPx, heightPx, clip);
     }
 
     // Whether the window was closed (for a headless run: Ctrl-C or a kill).

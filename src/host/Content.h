@@ -1,6 +1,8 @@
 // The seam between the host and what it shows: the app, or the demo until the app exists.
 #pragma once
 
+#include "gfx/Scene.h"
+
 #include <optional>
 
 namespace ui {
@@ -41,9 +43,21 @@ class Content {
     // (the turn marker's slow pulse); none: at once.
     virtual std::optional<double> NextFrameMs() const { return std::nullopt; }
 
+    // Where the next DrawScene would change what the last one drew into the same target, when
+    // that is all inside one rectangle of target pixels (from the lower left corner): the turn
+    // marker's pulse over a table that stands still. None: anywhere. Asked just before
+    // DrawScene, with nothing changed between.
+    virtual std::optional<gfx::PixelRect> SceneChange(int /*widthPx*/, int /*heightPx*/)
+    {
+        return std::nullopt;
+    }
     // Draws the 3D view into the bound framebuffer (already cleared to black) before the UI is
-    // drawn over it; transparent UI backgrounds let it show.
-    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/) {}
+    // drawn over it; transparent UI backgrounds let it show. With `clip`, only the pixels
+    // inside it are drawn (and were cleared): the rest still show the last frame.
+    virtual void DrawScene(int /*widthPx*/, int /*heightPx*/,
+                           std::optional<gfx::PixelRect> /*clip*/)
+    {
+    }
 };
 
 } // namespace host

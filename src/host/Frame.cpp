@@ -111,14 +111,32 @@ FrameReport Frame::Step(PixelSize target)
         return report;
     }
     ui::Panel::FrameReport stepped = panel.Step();
+    ui::DrawList list = panel.Paint();
+    const bool sceneMoves = content.Animating();
 
+    // Where the target still shows the last frame and only the scene changes, inside a
+    // rectangle, under the UI's kept picture, the frame is drawn only there: a software
+    // rasteriser then works on those pixels alone.
+    std::optional<gfx::PixelRect> clip;
+    if (keepsPicture && shown == target && shownContext == gfx::ContextGeneration() &&
+        ui.Holds(list))
+        clip = content.SceneChange(target.Width, target.Height);
+    if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->X, clip->Y, clip->Width, clip->Height);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     // The scene first, then the UI over it. While the scene moves under a UI that stands
     // still, the UI's picture is kept and laid over, not painted again every frame.
-    content.DrawScene(target.Width, target.Height);
-    const bool sceneMoves = content.Animating();
-    ui.Draw(panel.Paint(), sceneMoves && !stepped.Animating);
+    content.DrawScene(target.Width, target.Height, clip);
+    if (clip)
+        ui.Reuse(*clip);
+    else
+        ui.Draw(std::move(list), sceneMoves && !stepped.Animating);
+    shown = target;
+    shownContext = gfx::ContextGeneration();
     base::Preferences().Flush();
 
     report.Drawn = true;
@@ -129,6 +147,7 @@ FrameReport Frame::Step(PixelSize target)
     report.NextActionMs = stepped.NextActionMs;
     report.WantsTextInput = panel.WantsTextInput();
     report.Repainted = ui.LastWay() != gfx::UiLayer::Way::Reused;
+    report.Clip = clip;
     if (report.Repainted)
         report.Paint = painter.LastStats();
     return report;

@@ -11,6 +11,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -33,6 +34,9 @@ struct FrameReport {
     bool WantsTextInput = false;        // a text field has focus: show the platform's keyboard
     bool Repainted = false;             // the UI was painted, not laid over from its kept picture
     gfx::UiPainter::Stats Paint;        // what the painter drew (nothing unless Repainted)
+    // The frame drew only inside this rectangle of target pixels, the rest of the target
+    // still showing the frame before; none: it drew the whole target.
+    std::optional<gfx::PixelRect> Clip;
 
     // An action due within this many milliseconds is run by the next frame, not slept towards.
     static constexpr double SoonMs = 4;
@@ -82,6 +86,15 @@ class Frame {
 
     // --- The frame ---
 
+    // Whether the target keeps its picture from one frame to the next (a window whose swaps
+    // keep the back buffer as it was presented, a framebuffer object). Then a frame in which
+    // only the 3D view changes, inside a rectangle it can name, under a UI that lays its kept
+    // picture over, is drawn only inside that rectangle. Off until the host says so.
+    void KeepsPicture(bool keeps) { keepsPicture = keeps; }
+    // What the target showed is gone, or is no longer known to be the last frame: the next
+    // frame is drawn whole.
+    void PictureLost() { shown.reset(); }
+
     // Steps the content and its panel, and unless the content asks to quit first, draws the
     // 3D view and the UI into the bound framebuffer of `target` pixels (cleared to black) and
     // writes the preferences changed in this frame. A change of size reaches the content
@@ -98,6 +111,11 @@ class Frame {
     std::unique_ptr<gfx::UiLayer> ownUi; // none when the host lends its own
     gfx::UiLayer& ui;
     gfx::UiPainter& painter;
+    bool keepsPicture = false;
+    // The size of the last frame drawn whole or in part into the target, and the GL context
+    // it was drawn on; none before the first frame and after PictureLost.
+    std::optional<PixelSize> shown;
+    std::uint32_t shownContext = 0;
 };
 
 } // namespace host

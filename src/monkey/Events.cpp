@@ -376,7 +376,7 @@ void EventSource::ZeroHighFrame(int width)
         return;
     app->Panel().Step();
     [[maybe_unused]] ui::DrawList list = app->Panel().Paint();
-    content->DrawScene(width, 0);
+    content->DrawScene(width, 0, std::nullopt);
 }
 
 void EventSource::Frame()

@@ -101,10 +101,15 @@ std::optional<double> TableScreen::NextFrameMs() const
     return tableView ? tableView->NextFrameMs() : std::nullopt;
 }
 
-void TableScreen::DrawScene(int widthPx, int heightPx)
+std::optional<gfx::PixelRect> TableScreen::SceneChange(int widthPx, int heightPx)
+{
+    return tableView ? tableView->Change(widthPx, heightPx) : std::nullopt;
+}
+
+void TableScreen::DrawScene(int widthPx, int heightPx, std::optional<gfx::PixelRect> clip)
 {
     if (tableView)
-        tableView->Draw(widthPx, heightPx);
+        tableView->Draw(widthPx, heightPx, clip);
 }
 
 // ---- layout --------------------------------------------------------------------------------

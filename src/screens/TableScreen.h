@@ -39,7 +39,8 @@ class TableScreen final : public app::Screen {
     bool ShowsScene() const override { return true; }
     bool Animating() const override;
     std::optional<double> NextFrameMs() const override;
-    void DrawScene(int widthPx, int heightPx) override;
+    std::optional<gfx::PixelRect> SceneChange(int widthPx, int heightPx) override;
+    void DrawScene(int widthPx, int heightPx, std::optional<gfx::PixelRect> clip) override;
 
     // Lets the computer make the next `moves` moves at once, for every seat, the person's
     // too, silently (see TurnDriver::AdvanceMoves). The screen then shows the match as it

@@ -16,29 +16,6 @@ namespace {
 // The seat whose cards are on the screen.
 constexpr int Person = 0;
 
-// One computer move as the table makes it: the bot's choice, and when the match refuses
-// it, the seat's lowest card as a single (3♠ while the first play must hold it).
-struct ComputerMoveResult {
-    bool ChosePlay = false; // the bot chose cards (else it chose to pass)
-    bool Applied = false;   // the match took a move
-};
-
-ComputerMoveResult MoveFor(game::TavrelGame& g, game::Random& botRng)
-{
-    const int seat = g.Turn;
-    ComputerMoveResult result;
-    std::optional<std::vector<game::Card>> choice = game::Bot::Choose(g, seat, botRng);
-    result.ChosePlay = choice.has_value();
-    std::optional<std::string> refusal = choice ? g.Play(seat, *choice) : g.Pass(seat);
-    if (refusal) {
-        const std::vector<game::Card>& hand = g.Hands[static_cast<std::size_t>(seat)];
-        if (!hand.empty())
-            refusal = g.Play(seat, {g.Must3S ? game::Card::ThreeOfSpades : hand.front()});
-    }
-    result.Applied = !refusal;
-    return result;
-}
-
 } // namespace
 
 TurnDriver::TurnDriver(std::optional<std::uint64_t> matchSeed,
@@ -115,7 +92,7 @@ int TurnDriver::AdvanceMoves(int moves)
             match->StartNextHand();
             continue;
         }
-        if (!MoveFor(*match, botRng).Applied)
+        if (!game::Bot::TakeTurn(*match, botRng).Applied)
             break;
         ++made;
     }
@@ -158,8 +135,8 @@ void TurnDriver::Next()
 
 void TurnDriver::ComputerMove()
 {
-    const ComputerMoveResult move = MoveFor(*match, botRng);
-    tell(move.ChosePlay ? TurnEvent::ComputerPlayed : TurnEvent::ComputerPassed);
+    const game::Bot::Move move = game::Bot::TakeTurn(*match, botRng);
+    tell(move.Passed() ? TurnEvent::ComputerPassed : TurnEvent::ComputerPlayed);
     Next();
 }
 

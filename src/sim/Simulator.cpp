@@ -130,30 +130,6 @@ std::string TranscriptLine(const json& event)
     return event.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-Move ComputerMove(TavrelGame& match, game::Random& botRng)
-{
-    const int seat = match.Turn;
-    Move move;
-    const std::optional<game::PlayRef> choice = game::Bot::ChoosePlay(match, seat, botRng);
-    std::optional<std::string> refusal;
-    if (choice) {
-        move.Play = *choice;
-        refusal = match.Play(seat, choice->Cards);
-    } else {
-        refusal = match.Pass(seat);
-    }
-    if (refusal) {
-        const auto& hand = match.Hands[static_cast<std::size_t>(seat)];
-        if (hand.empty())
-            return move;
-        const Card single = match.Must3S ? Card::ThreeOfSpades : hand.front();
-        move.Play = {game::ComboType::Single, single.Rank(), game::Bit(single), 1, 0};
-        refusal = match.Play(seat, move.Play.Cards);
-    }
-    move.Applied = !refusal;
-    return move;
-}
-
 Summary Run(const Options& options, const Listener& listener)
 {
     Summary summary;
@@ -171,7 +147,7 @@ Summary Run(const Options& options, const Listener& listener)
             ++summary.Hands;
             while (match.Phase == GamePhase::Playing) {
                 const int seat = match.Turn;
-                const Move move = ComputerMove(match, botRng);
+                const Move move = game::Bot::TakeTurn(match, botRng);
                 if (!move.Applied) {
                     summary.Error = "match " + std::to_string(index) + ": seat " +
                                     std::to_string(seat) + " could not move";

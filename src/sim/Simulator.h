@@ -2,6 +2,7 @@
 // computer seat: the bot chooses, the match plays or passes, with the same fallback.
 #pragma once
 
+#include "game/Bot.h"
 #include "game/Rules.h"
 #include "game/TavrelGame.h"
 
@@ -41,16 +42,6 @@ std::string TranscriptLine(const nlohmann::ordered_json& event);
 // Plays the matches in the language in force.
 Summary Run(const Options& options, const Listener& listener = {});
 
-// One computer move, exactly as the table screen makes it: the bot's choice, and when that
-// is refused, the seat's lowest card (3♠ while it must be played) as a single. Returns the
-// play (no cards for a pass) and whether the match took the move.
-struct Move {
-    game::PlayRef Play{game::ComboType::Single, 0, 0, 0, 0};
-    bool Applied = false;
-
-    // The cards played, in the play's order; empty for a pass. Put in order only when read.
-    game::ComboCards Cards() const { return Play.Cards ? Play.InOrder() : game::ComboCards(); }
-};
-Move ComputerMove(game::TavrelGame& match, game::Random& botRng);
+using Move = game::Bot::Move;
 
 } // namespace sim

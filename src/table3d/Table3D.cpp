@@ -107,7 +107,15 @@ Table3D::~Table3D()
     Destroy3D();
 }
 
-void Table3D::Draw(int widthPx, int heightPx)
+std::optional<gfx::PixelRect> Table3D::Change(int widthPx, int heightPx)
+{
+    if (!alive || !renderer || glGeneration != gfx::ContextGeneration())
+        return std::nullopt;
+    renderer->SetSamples(samples);
+    return renderer->Plan(scene, widthPx, heightPx);
+}
+
+void Table3D::Draw(int widthPx, int heightPx, std::optional<gfx::PixelRect> clip)
 {
     if (!alive)
         return;
@@ -122,7 +130,7 @@ void Table3D::Draw(int widthPx, int heightPx)
         renderer->Init();
     }
     renderer->SetSamples(samples);
-    renderer->Draw(scene, widthPx, heightPx);
+    renderer->Draw(scene, widthPx, heightPx, clip);
 }
 
 void Table3D::SetSamples(int n)

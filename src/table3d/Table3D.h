@@ -120,8 +120,13 @@ class Table3D {
     // call makes the renderer, so the GL context must be current. A frame in which only the
     // marker pulsed copies the kept picture of the table and draws the marker over it. After
     // the GL context was replaced, the renderer and every picture on the table are made again
-    // first, and the table is drawn as it stood.
-    void Draw(int widthPx, int heightPx);
+    // first, and the table is drawn as it stood. With `clip`, only the target's pixels inside
+    // it are drawn.
+    void Draw(int widthPx, int heightPx, std::optional<gfx::PixelRect> clip = std::nullopt);
+    // Where the next Draw would change what the last one left in the same target, when that
+    // is only the turn marker's place then and now (its pulse): none when the table changes
+    // elsewhere too, or must be drawn whole. See gfx::SceneRenderer::Plan.
+    std::optional<gfx::PixelRect> Change(int widthPx, int heightPx);
     // Samples per pixel the table is drawn with (0: none, for pictures that must be the same
     // on every run; the default smooths the cards' cut-out edges).
     void SetSamples(int samples);

@@ -3,6 +3,9 @@
 #include "CountedWaits.h"
 
 #include "base/Device.h"
+#include "gfx/Framebuffer.h"
+#include "gfx/Gl.h"
+#include "host/Frame.h"
 #include "ui/Panel.h"
 #include "ui/TextField.h"
 
@@ -87,9 +90,13 @@ class ButtonScreen final : public host::Content {
     {
         return frameEveryMs ? std::optional(TheClock().NowMs() + *frameEveryMs) : std::nullopt;
     }
+    std::optional<gfx::PixelRect> SceneChange(int, int) override { return sceneChange; }
+    void DrawScene(int, int, std::optional<gfx::PixelRect> clip) override { clips.push_back(clip); }
 
     ui::Panel panel;
-    std::optional<double> frameEveryMs; // while animating, how far apart its frames are due
+    std::optional<double> frameEveryMs;        // while animating, how far apart its frames are due
+    std::optional<gfx::PixelRect> sceneChange; // where the scene says it changes
+    std::vector<std::optional<gfx::PixelRect>> clips; // what each frame let the scene draw
     int clicks = 0, steps = 0, backs = 0, deviceChanges = 0;
     bool quitting = false, wantsQuit = false, animating = false;
     std::function<void()> OnStep;
@@ -501,4 +508,113 @@ TEST_F(HostLoop, AfterASoundTheIdleLoopWakesOnceToRestTheDevice)
     ASSERT_EQ(wakeAt.size(), 2u);
     EXPECT_NEAR(wakeAt[0], restAt, 1);
     EXPECT_NEAR(wakeAt[1], actionAt, 1);
+}
+
+TEST(Frame, IsDrawnOnlyWhereTheSceneChangesWhileTheTargetStillShowsTheFrameBefore)
+{
+    // The scene moves under a UI that stands still, and says where. Each step below changes
+    // something, then one frame is drawn: whole, or only inside the scene's rectangle.
+    ButtonScreen screen;
+    screen.animating = true;
+    const gfx::PixelRect marker{100, 200, 40, 30};
+    screen.sceneChange = marker;
+    static gfx::UiPainter& painter = *[] {
+        auto* p = new gfx::UiPainter; // kept, like the context
+        p->Init(TheHost().Font());
+        return p;
+    }();
+    host::Frame frame(screen, painter);
+    frame.KeepsPicture(true);
+    gfx::Framebuffer target(420, 844);
+    host::PixelSize size{390, 844};
+    ui::Element& button = *screen.panel.Root().Children().front();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, false},
+        {"the UI laid over from its kept picture", [] {}, true},
+        {"again", [] {}, true},
+        {"the target resized",
+         [&] {
+             size = {420, 844};
+         },
+         false},
+        {"at the new size", [] {}, true},
+        {"the UI changes",
+         [&] {
+             button.Style().Background = {0.9f, 0.1f, 0.1f, 1};
+         },
+         false},
+        {"it stands still again", [] {}, true},
+        {"the scene changes all over (a flight)", [&] { screen.sceneChange.reset(); }, false},
+        {"only round the marker again", [&] { screen.sceneChange = marker; }, true},
+        {"the picture lost (the window shown again)", [&] { frame.PictureLost(); }, false},
+        {"after that", [] {}, true},
+        {"a target that does not keep its picture", [&] { frame.KeepsPicture(false); }, false},
+        {"one that does again", [&] { frame.KeepsPicture(true); }, true},
+        {"the GL context replaced", [] { gfx::ContextReplaced(); }, false},
+        {"on the new one", [] {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        target.Bind();
+        const host::FrameReport report = frame.Step(size);
+        ASSERT_TRUE(report.Drawn);
+        ASSERT_FALSE(screen.clips.empty());
+        EXPECT_EQ(report.Clip.has_value(), step.partial);
+        EXPECT_EQ(screen.clips.back().has_value(), step.partial);
+        if (step.partial) {
+            EXPECT_EQ(report.Clip->X, marker.X);
+            EXPECT_EQ(report.Clip->Width, marker.Width);
+            EXPECT_FALSE(report.Repainted);
+        }
+    }
+}
+
+TEST_F(HostLoop, TheWindowKeepsItsPictureAndIsDrawnWholeAgainOnceItWasExposed)
+{
+    // SDL's off-screen window is one buffer that presenting leaves as it is: what a frame
+    // did not draw over still shows the frame before.
+    ASSERT_TRUE(TheHost().Win().KeepsPicture());
+    auto pixelAt = [](int x, int y) {
+        std::uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return std::vector<int>(rgba, rgba + 4);
+    };
+    gfx::BindDefaultFramebuffer(390, 844);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TheHost().Win().Present();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 10, 10);
+    glClearColor(1, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    TheHost().Win().Present();
+    EXPECT_EQ(pixelAt(5, 5), (std::vector<int>{255, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(200, 400), (std::vector<int>{51, 102, 153, 255}));
+
+    ButtonScreen screen;
+    screen.animating = true;
+    screen.sceneChange = gfx::PixelRect{10, 10, 20, 20};
+    RunFrames(screen, 4);
+    EXPECT_EQ(TheHost().LastRun().Partial, 3); // all but the first
+
+    screen.clips.clear();
+    screen.steps = 0;
+    screen.OnStep = [&screen] {
+        if (screen.steps == 2) // handled before the third frame
+            PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    };
+    RunFrames(screen, 4);
+    ASSERT_EQ(screen.clips.size(), 4u);
+    EXPECT_FALSE(screen.clips[0]); // a run's first frame
+    EXPECT_TRUE(screen.clips[1]);
+    EXPECT_FALSE(screen.clips[2]);
+    EXPECT_TRUE(screen.clips[3]);
 }

@@ -1,5 +1,6 @@
 // The table waiting for the person's move, through the real app, host and loop: the turn
-// marker pulses on, at the pace its size changes on screen, and the UI is not painted again.
+// marker pulses on, at the pace its size changes on screen, each frame drawn only round the
+// marker, and the UI is not painted again.
 #include "app/App.h"
 #include "art/CardTex.h"
 #include "base/Clock.h"
@@ -45,15 +46,23 @@ class UntilRested final : public host::Content {
     }
     bool Animating() const override { return inner.Animating(); }
     std::optional<double> NextFrameMs() const override { return inner.NextFrameMs(); }
-    void DrawScene(int w, int h) override { inner.DrawScene(w, h); }
+    std::optional<gfx::PixelRect> SceneChange(int w, int h) override
+    {
+        return inner.SceneChange(w, h);
+    }
+    void DrawScene(int w, int h, std::optional<gfx::PixelRect> clip) override
+    {
+        inner.DrawScene(w, h, clip);
+    }
 
     bool Rested() const { return restingSince.has_value(); }
     // The host's counts from the first frame at rest on.
     host::Host::RunStats SinceRest() const
     {
         host::Host::RunStats now = host.LastRun();
-        return {now.Frames - atRest.Frames, now.Waits - atRest.Waits, now.Sleeps - atRest.Sleeps,
-                now.Repaints - atRest.Repaints, now.LastPaint};
+        return {now.Frames - atRest.Frames,   now.Waits - atRest.Waits,
+                now.Sleeps - atRest.Sleeps,   now.Repaints - atRest.Repaints,
+                now.Partial - atRest.Partial, now.LastPaint};
     }
 
   private:
@@ -73,7 +82,7 @@ class UntilRested final : public host::Content {
     host::Host::RunStats atRest;
 };
 
-TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesAndTheUiIsNotPaintedAgain)
+TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItAndTheUiIsNotPaintedAgain)
 {
     base::MemoryPrefs prefs;
     base::UsePreferences(prefs);
@@ -105,6 +114,9 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesAndTheUiIsNotPaintedAga
         EXPECT_GE(rest.Waits, rest.Frames - 1);
         // The UI stood still: its kept picture was laid over, not painted again.
         EXPECT_EQ(rest.Repaints, 0);
+        // The window keeps its picture, so the pulse's frames draw only round the marker;
+        // the first at rest may still follow a whole one that settled the table.
+        EXPECT_GE(rest.Partial, rest.Frames - 2);
     }
     art::CardTex::Forget();
 }

@@ -43,7 +43,7 @@ TEST(Simulator, AMatchAllocatesNothingOnceItsFirstHandIsPlayed)
                 match.StartNextHand();
                 continue;
             }
-            ASSERT_TRUE(sim::ComputerMove(match, botRng).Applied);
+            ASSERT_TRUE(game::Bot::TakeTurn(match, botRng).Applied);
             moves += counting;
         }
         counting = false;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +206,66 @@ TEST_F(Table3DRender, APulseFrameEqualsTheSameFrameDrawnInFull)
             EXPECT_TRUE(kept.Pixels == full.Pixels);
         }
     }
+}
+
+TEST_F(Table3DRender, APulseDrawnOnlyWhereTheMarkerWasAndIsEqualsTheFrameDrawnWhole)
+{
+    // A framebuffer that keeps its picture from frame to frame, as the game's window does.
+    // Each frame draws only where the renderer says the marker was and is, cleared there
+    // first as the frame step clears; it must equal, pixel for pixel, the same moment drawn
+    // whole. The moments: the marker from its largest to its smallest and back in front of
+    // each seat (it shrinks by some eight pixels, so any part of where it was that the
+    // rectangle left out keeps the old marker), at the pace the pulse asks for and at its
+    // extremes, and the marker going from seat to seat.
+    table3d::scenarios::Stage(*table, clock, table3d::scenarios::Scenario::Full);
+    table->SetTurn(0);
+    gfx::SceneRenderer& fresh = FreshRenderer();
+    gfx::Framebuffer window(W, H);
+    renderer.Forget(); // what it drew before went into other targets
+    auto frame = [&] {
+        window.Bind();
+        const std::optional<gfx::PixelRect> clip = renderer.Plan(scene, W, H);
+        if (clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(clip->X, clip->Y, clip->Width, clip->Height);
+        }
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        renderer.Draw(scene, W, H, clip);
+        return clip;
+    };
+    EXPECT_FALSE(frame()) << "the first frame has nothing to keep";
+
+    long framesDrawn = 0, largest = 0;
+    auto at = [&](double ms) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        clock.Advance(std::max(0.0, ms - clock.NowMs()));
+        table->Update();
+        const std::optional<gfx::PixelRect> clip = frame();
+        ASSERT_TRUE(clip) << "only the marker changed";
+        ++framesDrawn;
+        largest = std::max(largest, static_cast<long>(clip->Width) * clip->Height);
+        const testgl::Frame whole = testgl::Render(W, H, [&] {
+            fresh.Forget();
+            fresh.Draw(scene, W, H);
+        });
+        ASSERT_TRUE(window.ReadRgba() == whole.Pixels);
+    };
+    for (int seat : {0, 2, 1, 3}) {
+        SCOPED_TRACE("seat " + std::to_string(seat));
+        table->SetTurn(seat);
+        for (int paced = 0; paced < 12 && !HasFatalFailure(); ++paced)
+            at(table->NextFrameMs().value_or(clock.NowMs() + 16));
+        // Largest, smallest, largest: the pulse's period is 1257 ms.
+        const double start = std::ceil(clock.NowMs() / 1257) * 1257;
+        for (double extreme : {314.0, 942.0, 1571.0})
+            if (!HasFatalFailure())
+                at(start + extreme);
+    }
+    EXPECT_EQ(framesDrawn, 4 * 15);
+    // A change of seat spans both places; a pulse frame is a small part of the frame.
+    EXPECT_LT(largest, W * H / 2);
 }
 
 TEST_F(Table3DRender, TheShadowAndTheLitTableAreDrawnAgainExactlyWhenWhatTheyShowChanges)

@@ -233,6 +233,8 @@ class Host::Input {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             shown = true;
+            // The window system may have shown something else meanwhile.
+            frame.PictureLost();
             break;
         default:
             break;
@@ -398,6 +400,9 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
 {
     stats = {};
     Frame frame(content, ui);
+    // A screenshot's frames are drawn whole; a window keeps its picture where its surface says
+    // so.
+    frame.KeepsPicture(target ? !limits.Screenshot : window->KeepsPicture());
     std::optional<FrameReport> last;
     {
         Input input(*this, frame);
@@ -449,6 +454,8 @@ std::optional<std::string> Host::Run(Content& content, const RunLimits& limits)
             if (mayWait)
                 ShowIcon(false); // an interactive run's: a run of so many frames is a tool's
             ++stats.Frames;
+            if (report.Clip)
+                ++stats.Partial;
             if (report.Repainted) {
                 ++stats.Repaints;
                 stats.LastPaint = report.Paint;

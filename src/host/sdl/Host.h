@@ -83,6 +83,7 @@ class Host {
         int Waits = 0;    // times the loop slept until input or a due action
         int Sleeps = 0;   // times it slept to the next frame time, so as not to outrun the display
         int Repaints = 0; // frames that painted the UI (the others laid its kept picture over)
+        int Partial = 0;  // frames drawn only where the scene changed, the rest kept
         gfx::UiPainter::Stats LastPaint; // of the last frame that painted the UI
     };
     const RunStats& LastRun() const { return stats; }

@@ -3,10 +3,12 @@
 #include "base/Prefs.h"
 #include "ui/Image.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace host {
 
@@ -71,6 +73,23 @@ void AskForEs3(int samples)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// Asks the current context's surface to keep its picture over a swap; whether it does.
+bool KeepPictureOverSwaps()
+{
+    // SDL's offscreen driver draws into a pbuffer: one buffer, which a swap leaves as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "offscreen")
+        return true;
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) != EGL_TRUE)
+        return false;
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
+           behaviour == EGL_BUFFER_PRESERVED;
 }
 
 } // namespace
@@ -177,6 +196,7 @@ Window::Window(const WindowOptions& options)
             "): " + why);
     }
     SDL_GL_MakeCurrent(window, context);
+    keepsPicture = KeepPictureOverSwaps();
     // Vsync paces the frame loop on a real display; off screen there is nothing to wait for.
     if (options.Vsync && options.Target == Surface::Desktop && SDL_GL_SetSwapInterval(-1) != 0)
         SDL_GL_SetSwapInterval(1);

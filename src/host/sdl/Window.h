@@ -90,6 +90,10 @@ class Window {
     // The size in window coordinates, the unit of mouse positions.
     PixelSize WindowSize() const;
 
+    // Whether what the window shows stays in its framebuffer after Present, so that the next
+    // frame need draw only what changes.
+    bool KeepsPicture() const { return keepsPicture; }
+
     // The display's refresh rate, 60 when it does not say.
     int RefreshHz() const;
     // Whether the window is on screen: neither hidden nor minimised.
@@ -113,6 +117,7 @@ class Window {
     void* context = nullptr;
     Surface target;
     bool remember = false;
+    bool keepsPicture = false;
     Placement windowed; // the window's place when last seen outside fullscreen
 };
 
