@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace art::Sfx {
 
@@ -15,33 +16,36 @@ namespace {
 
 constexpr std::size_t ClipCount = std::size(All);
 
-std::array<Clip, ClipCount> SynthAll()
+// In Snd order: a short high click, a low thud that is mostly noise, a falling two-note blip,
+// a low buzz, a rising arpeggio (C E G C) and a falling figure (E C G).
+Clip SynthOne(Snd s)
 {
     auto make = [](const char* name, float dur, std::initializer_list<float> notes, float decay,
                    float noise) {
         return Synth(name, dur, std::span<const float>(notes.begin(), notes.size()), decay, noise);
     };
-    // In Snd order: a short high click, a low thud that is mostly noise, a falling two-note
-    // blip, a low buzz, a rising arpeggio (C E G C) and a falling figure (E C G).
-    return {
-        make("tap", 0.05f, {1300}, 60, 0),
-        make("card", 0.09f, {190}, 45, 0.9f),
-        make("pass", 0.16f, {480, 360}, 18, 0),
-        make("error", 0.15f, {170}, 20, 0.1f),
-        make("win", 0.6f, {523, 659, 784, 1046}, 7, 0),
-        make("lose", 0.5f, {330, 262, 196}, 7, 0),
-    };
+    switch (s) {
+    case Snd::Tap:
+        return make("tap", 0.05f, {1300}, 60, 0);
+    case Snd::Card:
+        return make("card", 0.09f, {190}, 45, 0.9f);
+    case Snd::Pass:
+        return make("pass", 0.16f, {480, 360}, 18, 0);
+    case Snd::Error:
+        return make("error", 0.15f, {170}, 20, 0.1f);
+    case Snd::Win:
+        return make("win", 0.6f, {523, 659, 784, 1046}, 7, 0);
+    case Snd::Lose:
+        break;
+    }
+    return make("lose", 0.5f, {330, 262, 196}, 7, 0);
 }
 
-const std::array<Clip, ClipCount>& Clips()
-{
-    static const std::array<Clip, ClipCount> clips = SynthAll();
-    return clips;
-}
-
+// The clips go to the output one by one, each when it first plays: synthesising all six
+// would delay the first frame by a few milliseconds for sounds that come later, if at all.
 struct Attached {
     base::SoundOutput* Output = nullptr;
-    std::array<base::ClipId, ClipCount> Ids{};
+    std::array<std::optional<base::ClipId>, ClipCount> Ids{};
 };
 
 Attached attached;
@@ -75,17 +79,20 @@ Clip Synth(std::string name, float dur, std::span<const float> notes, float deca
 
 const Clip& ClipOf(Snd s)
 {
-    return Clips()[static_cast<std::size_t>(s)];
+    static std::array<std::optional<Clip>, ClipCount> clips;
+    std::optional<Clip>& clip = clips[static_cast<std::size_t>(s)];
+    if (!clip)
+        clip = SynthOne(s);
+    return *clip;
 }
 
 void Init(base::SoundOutput& output)
 {
-    // The output keeps what it is given for its whole life: hand the clips over only once
+    // The output keeps what it is given for its whole life: hand each clip over only once
     // per output, however often the app starts on it.
     if (attached.Output == &output)
         return;
-    for (std::size_t i = 0; i < ClipCount; ++i)
-        attached.Ids[i] = output.AddClip(Clips()[i].Samples);
+    attached = {};
     attached.Output = &output;
 }
 
@@ -93,9 +100,11 @@ void Play(Snd s)
 {
     if (!attached.Output || !state::Settings::Sound())
         return;
-    const base::ClipId id = attached.Ids[static_cast<std::size_t>(s)];
-    if (id >= 0)
-        attached.Output->Play(id, Volume);
+    std::optional<base::ClipId>& id = attached.Ids[static_cast<std::size_t>(s)];
+    if (!id)
+        id = attached.Output->AddClip(ClipOf(s).Samples);
+    if (*id >= 0)
+        attached.Output->Play(*id, Volume);
 }
 
 void Close()

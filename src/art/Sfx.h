@@ -1,4 +1,4 @@
-// The six sound effects, synthesised at start-up and played as overlapping one-shots.
+// The six sound effects, synthesised when first played and played as overlapping one-shots.
 #pragma once
 
 #include "base/SoundOutput.h"
@@ -33,15 +33,16 @@ inline constexpr float Volume = 0.6f;
 // on every run. Peak magnitude at most 0.5. Single precision throughout.
 Clip Synth(std::string name, float dur, std::span<const float> notes, float decay, float noise);
 
-// The synthesised clip of an effect (made on first use; Init makes them all).
+// The synthesised clip of an effect (made on first use, once a run).
 const Clip& ClipOf(Snd s);
 
-// Synthesises the six clips (once a run) and hands them to `output`, through which every
-// later Play sounds.
+// Makes `output` the one through which every later Play sounds. Each clip is handed to it
+// once, when that effect first plays.
 void Init(base::SoundOutput& output = base::Sound());
 
 // Plays an effect once at Volume, overlapping any still sounding; nothing before Init,
-// after Close, or while the sound setting is off (nothing is kept for later either).
+// after Close, or while the sound setting is off (nothing is kept for later, nor handed to
+// the output).
 void Play(Snd s);
 
 // Forgets the output, for when the host tears it down; later plays are silent.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -208,6 +210,25 @@ std::vector<std::string> FallbackChain(FcConfig* config, bool bold, const std::s
     return chain;
 }
 
+// DejaVu Sans from where the distribution's package installs it, found without fontconfig:
+// setting fontconfig up reads some fifty configuration files, which costs more than all the
+// rest of the first frame's text. Not when the environment gives fontconfig a configuration
+// of its own, which may not show these files.
+std::optional<FaceFiles> PackagedDejaVu()
+{
+    for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+        if (std::getenv(name))
+            return std::nullopt;
+    const std::filesystem::path folder = TAVREL_DEJAVU_DIR;
+    FaceFiles files{{(folder / "DejaVuSans.ttf").string()},
+                    {(folder / "DejaVuSans-Bold.ttf").string()}};
+    std::error_code error;
+    for (const std::string& file : {files.Regular.front(), files.Bold.front()})
+        if (!std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+    return files;
+}
+
 // DejaVu Sans where it is installed. Otherwise the nearest faces that draw everything, with
 // one warning, so a system without DejaVu still plays; an error only when no font can. A
 // private configuration, destroyed after use, leaves nothing of fontconfig's behind.
@@ -292,6 +313,30 @@ struct FreeTypeFont::Faces {
 
     Face& Of(ui::FontFace f) { return f == ui::FontFace::Bold ? bold : regular; }
 
+    static std::unique_ptr<Faces> Open(const FaceFiles& files)
+    {
+        auto faces = std::make_unique<Faces>();
+        if (FT_Init_FreeType(&faces->library) != 0)
+            throw std::runtime_error("cannot initialise FreeType");
+        faces->Load(faces->regular, files.Regular);
+        faces->Load(faces->bold, files.Bold);
+        return faces;
+    }
+
+#if TAVREL_FONTCONFIG
+    // Whether the two faces are DejaVu Sans and DejaVu Sans Bold, as their files name them.
+    bool AreDejaVu() const
+    {
+        auto is = [](const Face& face, std::string_view style) {
+            const FT_Face ft = face.Letters().ft;
+            return ft->family_name && ft->style_name &&
+                   std::string_view(ft->family_name) == Family &&
+                   std::string_view(ft->style_name) == style;
+        };
+        return is(regular, "Book") && is(bold, "Bold");
+    }
+#endif
+
     ~Faces()
     {
         for (Face* face : {&regular, &bold})
@@ -356,7 +401,20 @@ std::u32string_view DrawnCharacters()
 }
 
 #if TAVREL_FONTCONFIG
-FreeTypeFont::FreeTypeFont() : FreeTypeFont(FindFaceFiles()) {}
+FreeTypeFont::FreeTypeFont()
+{
+    // Files that are damaged or are not DejaVu after all are left to fontconfig, which then
+    // finds what it finds, or says what is wrong.
+    if (auto packaged = PackagedDejaVu()) {
+        try {
+            faces = Faces::Open(*packaged);
+        } catch (const std::runtime_error&) {
+        }
+        if (faces && faces->AreDejaVu())
+            return;
+    }
+    faces = Faces::Open(FindFaceFiles());
+}
 #endif
 
 FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& boldFile)
@@ -364,13 +422,7 @@ FreeTypeFont::FreeTypeFont(const std::string& regularFile, const std::string& bo
 {
 }
 
-FreeTypeFont::FreeTypeFont(const FaceFiles& files) : faces(std::make_unique<Faces>())
-{
-    if (FT_Init_FreeType(&faces->library) != 0)
-        throw std::runtime_error("cannot initialise FreeType");
-    faces->Load(faces->regular, files.Regular);
-    faces->Load(faces->bold, files.Bold);
-}
+FreeTypeFont::FreeTypeFont(const FaceFiles& files) : faces(Faces::Open(files)) {}
 
 FreeTypeFont::FreeTypeFont(std::vector<unsigned char> regular, std::vector<unsigned char> bold)
     : faces(std::make_unique<Faces>())

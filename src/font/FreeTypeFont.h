@@ -27,8 +27,9 @@ struct FaceFiles {
 // every size and scale. Not thread-safe: the UI runs on one thread.
 class FreeTypeFont final : public ui::Font {
   public:
-    // Finds both faces through fontconfig: DejaVu Sans, or when it is not installed, with one
-    // warning on stderr, the sans faces nearest to it that together draw DrawnCharacters().
+    // Finds both faces: DejaVu Sans where the distribution installs it, else through
+    // fontconfig, or when it is not installed, with one warning on stderr, the sans faces
+    // nearest to it that together draw DrawnCharacters().
     // Throws std::runtime_error saying what to install when the installed fonts cannot.
     FreeTypeFont();
     // Loads the two faces from these files (for hosts without fontconfig).

@@ -147,14 +147,20 @@ class SfxPlay : public ::testing::Test {
     RecordingOutput output;
 };
 
-TEST_F(SfxPlay, InitHandsTheSixClipsToTheOutputInOrder)
+// Nothing is synthesised or handed over at start: each clip goes to the output once, when
+// its effect first plays.
+TEST_F(SfxPlay, EachClipIsHandedOverOnceWhenItFirstPlays)
 {
     Sfx::Init(output);
-    ASSERT_EQ(output.clips.size(), 6u);
-    for (const Row& row : Table())
-        EXPECT_EQ(output.clips[static_cast<std::size_t>(row.snd)], Sfx::ClipOf(row.snd).Samples)
-            << row.name;
-    EXPECT_TRUE(output.played.empty());
+    EXPECT_TRUE(output.clips.empty());
+    Sfx::Play(Snd::Win);
+    Sfx::Play(Snd::Tap);
+    Sfx::Play(Snd::Win);
+    ASSERT_EQ(output.clips.size(), 2u);
+    EXPECT_EQ(output.clips[0], Sfx::ClipOf(Snd::Win).Samples);
+    EXPECT_EQ(output.clips[1], Sfx::ClipOf(Snd::Tap).Samples);
+    using Played = std::pair<base::ClipId, float>;
+    EXPECT_EQ(output.played, (std::vector<Played>{{100, 0.6f}, {101, 0.6f}, {100, 0.6f}}));
 }
 
 TEST_F(SfxPlay, PlaysOverlappingOneShotsAtSixTenths)
@@ -164,7 +170,7 @@ TEST_F(SfxPlay, PlaysOverlappingOneShotsAtSixTenths)
     Sfx::Play(Snd::Card); // a seat's card right after the person's: both sound
     Sfx::Play(Snd::Lose);
     using Played = std::pair<base::ClipId, float>;
-    EXPECT_EQ(output.played, (std::vector<Played>{{101, 0.6f}, {101, 0.6f}, {105, 0.6f}}));
+    EXPECT_EQ(output.played, (std::vector<Played>{{100, 0.6f}, {100, 0.6f}, {101, 0.6f}}));
 }
 
 TEST_F(SfxPlay, SilentWithSoundOffAndNothingIsKeptForLater)
@@ -174,6 +180,7 @@ TEST_F(SfxPlay, SilentWithSoundOffAndNothingIsKeptForLater)
     for (Snd s : Sfx::All)
         Sfx::Play(s);
     EXPECT_TRUE(output.played.empty());
+    EXPECT_TRUE(output.clips.empty());
 
     state::Settings::SetSound(true);
     EXPECT_TRUE(output.played.empty());
@@ -195,9 +202,10 @@ TEST_F(SfxPlay, SilentBeforeInitAndAfterClose)
 TEST_F(SfxPlay, StartingAgainOnTheSameOutputHandsTheClipsOverOnce)
 {
     Sfx::Init(output);
-    Sfx::Init(output);
-    EXPECT_EQ(output.clips.size(), 6u);
     Sfx::Play(Snd::Win);
-    ASSERT_EQ(output.played.size(), 1u);
-    EXPECT_EQ(output.played[0].first, 104); // the sixth clip handed over, not a seventh
+    Sfx::Init(output);
+    Sfx::Play(Snd::Win);
+    EXPECT_EQ(output.clips.size(), 1u);
+    using Played = std::pair<base::ClipId, float>;
+    EXPECT_EQ(output.played, (std::vector<Played>{{100, 0.6f}, {100, 0.6f}}));
 }

@@ -182,12 +182,17 @@ TEST(FontFallback, FailsClearlyOnlyWhenNoInstalledFontCanDrawTheTexts)
     }
 }
 
-TEST(FontFallback, WithDejaVuInstalledSaysNothing)
+// Found where its package puts it or through fontconfig, DejaVu comes from the files the
+// system's own configuration names for it.
+TEST(FontFallback, WithDejaVuInstalledSaysNothingAndUsesTheFilesFontconfigNames)
 {
     testing::internal::CaptureStderr();
     const font::FreeTypeFont font;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(font.Files(FontFace::Regular).size(), 1u);
+    EXPECT_EQ(font.Files(FontFace::Regular),
+              std::vector<std::string>{InstalledFace("DejaVu Sans", "Book").value_or("")});
+    EXPECT_EQ(font.Files(FontFace::Bold),
+              std::vector<std::string>{InstalledFace("DejaVu Sans", "Bold").value_or("")});
 }
 
 // Decodes the code points of the string literals of a C++ source, comments left out.

@@ -8,15 +8,18 @@
 
 namespace testing_support {
 
-// The effects played since ForgetPlayed. Every start of the app hands the six clips to the
-// output again, so the current ones are its last six.
+// The effects played since ForgetPlayed, known by their samples: a clip is handed to the
+// output when its effect first plays after a start of the app, so ids follow no fixed order.
 inline std::vector<art::Snd> Played()
 {
     auto& out = static_cast<base::SilentOutput&>(base::Sound());
-    const int first = static_cast<int>(out.clips.size()) - 6;
     std::vector<art::Snd> sounds;
     for (base::ClipId id : out.played)
-        sounds.push_back(static_cast<art::Snd>(id - first));
+        for (art::Snd s : art::Sfx::All)
+            if (out.clips.at(static_cast<std::size_t>(id)) == art::Sfx::ClipOf(s).Samples) {
+                sounds.push_back(s);
+                break;
+            }
     return sounds;
 }
 
