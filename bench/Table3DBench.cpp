@@ -1,9 +1,10 @@
 // What a frame of the full 3D table costs at the phone's size (390 x 844) on software GL: a
 // frame in which a card flies (the shadow map and the lit table drawn again where it was and
-// is), a frame drawn again whole (as when the sun or the screen changes), a frame in which
-// only the turn marker pulses (the kept picture copied, the marker drawn over it), all as CPU
-// time of every thread of the process (the rasteriser's included, each frame finished); and
-// the main thread's own share of a frame, apart from the driver.
+// is), a frame drawn again whole (as when the sun or the screen changes), the multisampled
+// frame that follows it once the table rests, a frame in which only the turn marker pulses
+// (the kept picture copied, the marker drawn over it), all as CPU time of every thread of the
+// process (the rasteriser's included, each frame finished); and the main thread's own share
+// of a frame, apart from the driver.
 #include "Scenarios.h"
 
 #include "GlTestContext.h"
@@ -117,6 +118,30 @@ void WholeTableFrame(benchmark::State& state)
     Count(state, t);
 }
 BENCHMARK(WholeTableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The frame in which the table comes to rest after a whole frame: drawn once more,
+// multisampled, as the picture it keeps. The whole frame before it is not counted.
+void SettleFrame(benchmark::State& state)
+{
+    FullTable& t = Table();
+    t.target.Bind();
+    gfx::Node& sun = t.scene.At(t.scene.FindAll("Sun").front());
+    const glm::quat rest = sun.Rotation;
+    float turn = 0.01f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sun.Rotation = rest * gfx::Euler(turn, 0, 0);
+        turn = -turn;
+        t.table->Draw(W, H);
+        glFinish();
+        state.ResumeTiming();
+        t.table->Draw(W, H);
+        glFinish();
+    }
+    sun.Rotation = rest;
+    Count(state, t);
+}
+BENCHMARK(SettleFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A frame of the table waiting for the person: only the marker's pulse changes.
 void PulseFrame(benchmark::State& state)

@@ -298,11 +298,11 @@ void SceneRenderer::Init()
     glBindVertexArray(0);
 
     // The shadow map: depth only, compared in the sampler so that each tap is itself a 2 x 2
-    // filtered test. 16 bits over its depth range are steps about a hundredth of a card's
-    // thickness apart, half the depth bias.
+    // filtered test. Float depth, which a software rasteriser compares as it is stored,
+    // where 16 bits cost a conversion at every texel of every tap.
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, ShadowMapSize, ShadowMapSize);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, ShadowMapSize, ShadowMapSize);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -690,7 +690,7 @@ void SceneRenderer::DrawOverlay(const Scene& scene)
 
 std::size_t SceneRenderer::BufferBytes() const
 {
-    return static_cast<std::size_t>(ShadowMapSize) * ShadowMapSize * 2 + kept.Bytes();
+    return static_cast<std::size_t>(ShadowMapSize) * ShadowMapSize * 4 + kept.Bytes();
 }
 
 void SceneRenderer::Collect(const Scene& scene, const glm::mat4& view)
@@ -861,22 +861,31 @@ void SceneRenderer::DrawShadowMap(const PixelRect& area)
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.X, area.Y, area.Width, area.Height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both sides: the cards' edge slabs and thin discs must cast from whichever face the
-    // light meets.
-    glDisable(GL_CULL_FACE);
+    // A closed mesh casts from the faces the light meets, as near to the light as any of its
+    // faces: those facing away would only be drawn to be hidden, and the table's discs fill
+    // the map several times over. A quad has one face, which must cast from either side.
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     // Casters without a picture need not sample one, nor drop texels.
     const std::span<const Batch> all(casterBatches);
     for (std::size_t b = 0; b < all.size();) {
         const bool pictured = all[b].TexMode != sceneshader::NoTexture;
+        const bool closed = all[b].Shape != Mesh::Quad;
         std::size_t end = b;
-        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured)
+        while (end < all.size() && (all[end].TexMode != sceneshader::NoTexture) == pictured &&
+               (all[end].Shape != Mesh::Quad) == closed)
             ++end;
         (pictured ? depth : solidDepth).Use();
         glUniformMatrix4fv(pictured ? depthUniforms.LightViewProjection : solidDepthViewProjection,
                            1, GL_FALSE, glm::value_ptr(shadow.ViewProjection));
+        if (closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         DrawBatches(all.subspan(b, end - b), -1, pictured ? depthUniforms.TexMode : -1);
         b = end;
     }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -24,8 +24,9 @@ namespace gfx {
 
 class SceneRenderer {
   public:
-    // Side of the square shadow map, in texels.
-    static constexpr int ShadowMapSize = 1024;
+    // Side of the square shadow map, in texels: 4 bytes each, the memory that 1024 square
+    // took at 2.
+    static constexpr int ShadowMapSize = 724;
     // Radius of the filter that softens shadow edges, in world units.
     static constexpr float ShadowSoftness = 0.03f;
 
@@ -64,7 +65,7 @@ class SceneRenderer {
         keptKey.clear();
         shownOverlay.reset();
     }
-    // GL memory of the shadow map and the kept picture now, in bytes (2 a shadow-map texel).
+    // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
     // Of those, the kept picture's: the part whose size follows the screen's.
     std::size_t KeptBytes() const { return kept.Bytes(); }

@@ -89,14 +89,13 @@ uniform highp sampler2D uKeptDepth; // the kept picture's depth
 
 out vec4 fragColor;
 
-// A Poisson disc; the first four lie near the rim in the four quadrants.
-const vec2 Taps[16] = vec2[16](
+// Points of a Poisson disc: four near the rim, one in each quadrant, and four within, chosen
+// so that their mean and spread match the twelve inner points of the sixteen-point disc they
+// stand for. Each tap is itself a 2 x 2 filtered test, so eight give a smooth edge.
+const vec2 Taps[8] = vec2[8](
     vec2(-0.81544232, -0.87912464), vec2(0.94558609, -0.76890725), vec2(0.97484398, 0.75648379),
-    vec2(-0.81409955, 0.91437590), vec2(-0.94201624, -0.39906216), vec2(-0.09418410, -0.92938870),
-    vec2(0.34495938, 0.29387760), vec2(-0.91588581, 0.45771432), vec2(-0.38277543, 0.27676845),
-    vec2(0.44323325, -0.97511554), vec2(0.53742981, -0.47373420), vec2(-0.26496911, -0.41893023),
-    vec2(0.79197514, 0.19090188), vec2(-0.24188840, 0.99706507), vec2(0.19984126, 0.78641367),
-    vec2(0.14383161, -0.14100790));
+    vec2(-0.81409955, 0.91437590), vec2(-0.09418410, -0.92938870), vec2(-0.91588581, 0.45771432),
+    vec2(0.53742981, -0.47373420), vec2(0.19984126, 0.78641367));
 
 // How much of the shadow-casting light reaches this point: 1 in light, 0 in full shadow.
 // The depth of each tap follows the receiving surface's plane (from the screen-space
@@ -107,20 +106,22 @@ float Visibility(vec3 p, vec2 slope)
         return 1.0;
     float texel = uShadow.y;
     float bias = uShadow.z + (abs(slope.x) + abs(slope.y)) * texel;
-    // The first four taps span the filter; where they agree the point is fully lit or fully
-    // shadowed and the other twelve would only repeat them.
-    float sum = 0.0;
+    // The four rim taps span the filter; where they agree the point is fully lit or fully
+    // shadowed and the inner ones would only repeat them.
+    float rim = 0.0;
     for (int i = 0; i < 4; ++i) {
         vec2 offset = Taps[i] * uShadow.w;
-        sum += texture(uShadowMap, vec3(p.xy + offset, p.z + dot(slope, offset) - bias));
+        rim += texture(uShadowMap, vec3(p.xy + offset, p.z + dot(slope, offset) - bias));
     }
-    if (sum == 0.0 || sum == 4.0)
-        return sum / 4.0;
-    for (int i = 4; i < 16; ++i) {
+    if (rim == 0.0 || rim == 4.0)
+        return rim / 4.0;
+    float inner = 0.0;
+    for (int i = 4; i < 8; ++i) {
         vec2 offset = Taps[i] * uShadow.w;
-        sum += texture(uShadowMap, vec3(p.xy + offset, p.z + dot(slope, offset) - bias));
+        inner += texture(uShadowMap, vec3(p.xy + offset, p.z + dot(slope, offset) - bias));
     }
-    return sum / 16.0;
+    // Each inner tap weighs as the three points it stands for.
+    return (rim + 3.0 * inner) / 16.0;
 }
 
 void main()

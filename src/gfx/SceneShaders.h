@@ -11,8 +11,8 @@ enum TexMode { NoTexture = 0, PlainTexture = 1, ArrayLayer = 2 };
 
 // Lights the lit shader takes at once.
 inline constexpr int MaxLights = 4;
-// Points of the filter that softens the shadow's edge.
-inline constexpr int ShadowTaps = 16;
+// Points of the filter that softens the shadow's edge (each a 2 x 2 filtered test).
+inline constexpr int ShadowTaps = 8;
 
 // Instance attributes (both programs): rows 0..2 of the model matrix at locations 3..5,
 // colour at 6, extra (x: texture layer, y: 1 when shadows fall on it) at 7.

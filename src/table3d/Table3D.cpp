@@ -217,16 +217,22 @@ void Table3D::BuildTable()
 {
     using gfx::Mesh;
     const base::Color felt = state::Store::TableFelt();
-    Prim(Mesh::Cylinder, root, Diff(74, 48, 24), {0, -0.05f, 0}, {9.5f, 0.05f, 9.5f});
-    Prim(Mesh::Cylinder, root, Diff(felt), {0, 0.025f, 0}, {8.4f, 0.025f, 8.4f});
+    // The discs take shadows but cast none: each lies flat on the one below, so their
+    // shadows would fall where nothing shows, and their caps would fill the shadow map
+    // several times over.
+    auto disc = [this](base::Color colour, float y, float diameter, float thickness) {
+        gfx::NodeRef node =
+            Prim(Mesh::Cylinder, root, Diff(colour), {0, y, 0}, {diameter, thickness, diameter});
+        scene.At(node).CastShadows = false;
+    };
+    disc(base::Color::Bytes(74, 48, 24), -0.05f, 9.5f, 0.05f);
+    disc(felt, 0.025f, 8.4f, 0.025f);
     // Three rings, each lighter and 0.004 higher than the one below: a lighter centre.
     const float ringScale[] = {0.82f, 0.6f, 0.38f};
     const float ringLight[] = {1.07f, 1.14f, 1.22f};
-    for (int i = 0; i < 3; ++i) {
-        float d = 2 * FeltRadius * ringScale[i];
-        Prim(Mesh::Cylinder, root, Diff(Lighter(felt, ringLight[i])),
-             {0, 0.025f + 0.004f * (i + 1), 0}, {d, 0.025f, d});
-    }
+    for (int i = 0; i < 3; ++i)
+        disc(Lighter(felt, ringLight[i]), 0.025f + 0.004f * static_cast<float>(i + 1),
+             2 * FeltRadius * ringScale[i], 0.025f);
 
     LogoPicture logo = Logo();
     logoMat = logo.Material;
