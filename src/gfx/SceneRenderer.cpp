@@ -16,6 +16,7 @@
 #include <limits>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace gfx {
 
@@ -477,6 +478,7 @@ void SceneRenderer::Decide(bool straight)
 
 std::optional<PixelRect> SceneRenderer::Plan(const Scene& scene, int screenWidth, int screenHeight)
 {
+    planned = false;
     if (!IsReady() || !shownOverlay)
         return std::nullopt;
     Prepare(scene, screenWidth, screenHeight);
@@ -487,6 +489,7 @@ std::optional<PixelRect> SceneRenderer::Plan(const Scene& scene, int screenWidth
     Decide(targetSamples > 0);
     if (plan.Straight || plan.ShadowRedrawn || plan.SceneChanged || plan.Settling)
         return std::nullopt;
+    planned = true;
     return Union(*shownOverlay, plan.Overlay);
 }
 
@@ -495,7 +498,10 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
 {
     if (!IsReady())
         throw GlError("scene renderer: Draw before Init");
-    Prepare(scene, screenWidth, screenHeight);
+    // A pulse frame would otherwise walk, sort and batch the scene twice.
+    const bool prepared = std::exchange(planned, false) && clip;
+    if (!prepared)
+        Prepare(scene, screenWidth, screenHeight);
     if (!hasCamera)
         return;
     Upload();
@@ -503,7 +509,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
     GLint target = 0, targetSamples = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
-    Decide(targetSamples > 0);
+    if (!prepared)
+        Decide(targetSamples > 0);
     // What of the target this frame may touch.
     const PixelRect bounds = clip ? Intersection(view, *clip) : view;
     glActiveTexture(GL_TEXTURE0);

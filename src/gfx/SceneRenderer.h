@@ -51,7 +51,8 @@ class SceneRenderer {
     // is now: every other pixel of the view is the kept picture's, unchanged. None when the
     // next Draw changes more, or there was no Draw before. Drawing into the same target what
     // it showed after the last Draw, the next Draw then needs that rectangle as its clip and
-    // no more.
+    // no more; given it, that Draw takes the frame as Plan prepared it, so nothing may change
+    // the scene between the two.
     std::optional<PixelRect> Plan(const Scene& scene, int screenWidth, int screenHeight);
 
     // Samples per pixel of the kept picture once the scene stands still (0, the default:
@@ -64,6 +65,7 @@ class SceneRenderer {
         drawnShadowKey.clear();
         keptKey.clear();
         shownOverlay.reset();
+        planned = false;
     }
     // GL memory of the shadow map and the kept picture now, in bytes (4 a shadow-map texel).
     std::size_t BufferBytes() const;
@@ -198,6 +200,9 @@ class SceneRenderer {
         PixelRect SceneArea; // of the kept picture, when it changed only in part
         PixelRect Overlay;   // where the overlay lies in the target
     } plan;
+    // Plan prepared the frame and found only the overlay to draw again: a Draw with a clip
+    // need not prepare and decide it once more.
+    bool planned = false;
 
     // The frame being drawn.
     std::vector<Item> opaque, transparent, casters, overlay;
