@@ -99,22 +99,41 @@ void TableFrame(benchmark::State& state)
 }
 BENCHMARK(TableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// A frame in which nothing moves but the sun, by a hundredth of a degree each way in turn:
-// the shadow map and the lit table are both drawn again whole.
+// Turns the sun by a hundredth of a degree each way in turn, so that the next draw redraws
+// the shadow map and the lit table whole; puts the sun back when it goes.
+class SunNudge {
+  public:
+    explicit SunNudge(FullTable& t)
+        : sun(t.scene.At(t.scene.FindAll("Sun").front())), rest(sun.Rotation)
+    {
+    }
+    ~SunNudge() { sun.Rotation = rest; }
+    void Next()
+    {
+        sun.Rotation = rest * gfx::Euler(turn, 0, 0);
+        turn = -turn;
+    }
+
+  private:
+    gfx::Node& sun;
+    const glm::quat rest;
+    float turn = 0.01f;
+};
+
+// A frame in which nothing moves but the sun: the shadow map and the lit table are both drawn
+// again whole.
 void WholeTableFrame(benchmark::State& state)
 {
     FullTable& t = Table();
     t.target.Bind();
-    gfx::Node& sun = t.scene.At(t.scene.FindAll("Sun").front());
-    const glm::quat rest = sun.Rotation;
-    float turn = 0.01f;
-    for (auto _ : state) {
-        sun.Rotation = rest * gfx::Euler(turn, 0, 0);
-        turn = -turn;
-        t.table->Draw(W, H);
-        glFinish();
+    {
+        SunNudge sun(t);
+        for (auto _ : state) {
+            sun.Next();
+            t.table->Draw(W, H);
+            glFinish();
+        }
     }
-    sun.Rotation = rest;
     Count(state, t);
 }
 BENCHMARK(WholeTableFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -125,20 +144,18 @@ void SettleFrame(benchmark::State& state)
 {
     FullTable& t = Table();
     t.target.Bind();
-    gfx::Node& sun = t.scene.At(t.scene.FindAll("Sun").front());
-    const glm::quat rest = sun.Rotation;
-    float turn = 0.01f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sun.Rotation = rest * gfx::Euler(turn, 0, 0);
-        turn = -turn;
-        t.table->Draw(W, H);
-        glFinish();
-        state.ResumeTiming();
-        t.table->Draw(W, H);
-        glFinish();
+    {
+        SunNudge sun(t);
+        for (auto _ : state) {
+            state.PauseTiming();
+            sun.Next();
+            t.table->Draw(W, H);
+            glFinish();
+            state.ResumeTiming();
+            t.table->Draw(W, H);
+            glFinish();
+        }
     }
-    sun.Rotation = rest;
     Count(state, t);
 }
 BENCHMARK(SettleFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
