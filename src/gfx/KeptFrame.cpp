@@ -61,13 +61,16 @@ KeptFrame::~KeptFrame()
 void KeptFrame::Release()
 {
     ReleaseSamples();
-    if (resolved != 0)
-        glDeleteFramebuffers(1, &resolved);
-    GLuint textures[] = {colourTexture, depthTexture};
+    GLuint framebuffers[] = {resolved, smoothed};
+    for (GLuint f : framebuffers)
+        if (f != 0)
+            glDeleteFramebuffers(1, &f);
+    GLuint textures[] = {colourTexture, depthTexture, smoothTexture};
     for (GLuint t : textures)
         if (t != 0)
             glDeleteTextures(1, &t);
-    resolved = colourTexture = depthTexture = 0;
+    resolved = smoothed = colourTexture = depthTexture = smoothTexture = 0;
+    smooth = false;
     width = height = 0;
     askedSamples = -1;
     samplesFailed = false;
@@ -147,11 +150,17 @@ void KeptFrame::ReleaseSamples()
     samples = 0;
 }
 
-void KeptFrame::BindForDrawing(bool wantSamples)
+void KeptFrame::BindForDrawing()
 {
-    if (!wantSamples) {
-        ReleaseSamples();
-    } else if (multisampled == 0 && askedSamples >= 2 && !samplesFailed) {
+    ReleaseSamples();
+    smooth = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    glViewport(0, 0, width, height);
+}
+
+bool KeptFrame::BeginSmoothing(const base::Color& clear)
+{
+    if (multisampled == 0 && askedSamples >= 2 && !samplesFailed) {
         // Mesa's software rasteriser keeps each of its scenes (the batches of drawing it
         // bins and rasterises) holding the buffers it last drew into until the scene is
         // used again, and it always takes the first idle one. Drawing the multisampled
@@ -161,18 +170,38 @@ void KeptFrame::BindForDrawing(bool wantSamples)
         glFinish();
         MakeSamples();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled != 0 ? multisampled : resolved);
+    if (multisampled == 0)
+        return false;
+    if (smoothed == 0) {
+        KeepFramebufferBinding keep;
+        smoothTexture = MakeTexture(GL_RGBA8, width, height);
+        glGenFramebuffers(1, &smoothed);
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothed);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothTexture,
+                               0);
+        if (!Complete()) {
+            Release();
+            throw GlError("kept scene frame: the smooth picture's framebuffer is incomplete");
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled);
     glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear.R, clear.G, clear.B, clear.A);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
 }
 
-void KeptFrame::Resolve() const
+void KeptFrame::EndSmoothing()
 {
     if (multisampled == 0)
         return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, smoothed);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ReleaseSamples(); // four times the picture's memory, needed only for this
+    smooth = true;
 }
 
 void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part)
@@ -202,7 +231,7 @@ void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part)
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, colourTexture);
+    glBindTexture(GL_TEXTURE_2D, smooth ? smoothTexture : colourTexture);
     glBindVertexArray(copyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
@@ -213,7 +242,7 @@ void KeptFrame::CopyColourTo(GLuint target, int x, int y, const PixelRect& part)
 std::size_t KeptFrame::Bytes() const
 {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    return pixels * (4 + 2) * (1 + static_cast<std::size_t>(samples));
+    return pixels * ((4 + 2) * (1 + static_cast<std::size_t>(samples)) + (smoothTexture ? 4 : 0));
 }
 
 } // namespace gfx

@@ -559,18 +559,24 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
         if (keptDrawn && finishOwnPasses)
             glFinish();
         ownPasses = ownPasses || keptDrawn;
-        if (plan.SceneWhole || plan.Settling) {
-            kept.BindForDrawing(plan.Settling);
+        if (plan.Settling) {
+            // The kept picture is of this very scene (nothing changed since it was last
+            // drawn, whole or in part), so only its edges are shaded again.
+            if (kept.BeginSmoothing(camera->Clear)) {
+                DrawSmoothed();
+                kept.EndSmoothing();
+            }
+            keptSmooth = true;
+        } else if (plan.SceneWhole) {
+            kept.BindForDrawing();
             DrawScene(scene, false, nullptr);
-            kept.Resolve();
-            kept.ReleaseSamples(); // four times the picture's memory, needed only for this
-            keptSmooth = plan.Settling;
+            keptSmooth = false;
             keptInk = SurfaceArea();
         } else if (Area(plan.SceneArea) > 0) {
             // Only where something moved: the rest of the kept picture is what a whole
             // drawing would give again, pixel for pixel.
             const PixelRect& area = plan.SceneArea;
-            kept.BindForDrawing(false);
+            kept.BindForDrawing();
             glEnable(GL_SCISSOR_TEST);
             glScissor(area.X, area.Y, area.Width, area.Height);
             DrawScene(scene, false, &area);
@@ -641,6 +647,56 @@ void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay, const PixelR
         glDisable(GL_BLEND);
         DrawLitBatches(scene, overlayBatches, sceneshader::LitProgram::Solid);
     }
+}
+
+// The opaque surfaces into the bound multisampled buffers, coloured from the kept one-sample
+// picture of the same scene. The transparent ones are not drawn again: the kept colours under
+// them hold them already, and their outlines are their pictures' own soft edges.
+void SceneRenderer::DrawSmoothed()
+{
+    stats.SceneRedrawn = true;
+    stats.ScenePixelsRedrawn = Area(view);
+    for (std::size_t i = 0; i < smoothers.size(); ++i) {
+        Shader& program = smoothers[i];
+        if (program.IsReady())
+            continue;
+        program.Init("scene smoothing", sceneshader::LitVertex, sceneshader::SmoothFragment(i == 1));
+        program.Use();
+        glUniform1i(program.Uniform("uTexture"), 0);
+        glUniform1i(program.Uniform("uLayers"), 1);
+        glUniform1i(program.Uniform("uKeptDepth"), 3);
+        glUniform1i(program.Uniform("uKeptColour"), 4);
+        smootherViewProjection[i] = program.Uniform("uViewProjection");
+        smootherTexMode[i] = program.Uniform("uTexMode");
+    }
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, kept.DepthTexture());
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, kept.ColourTexture());
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    const std::span<const Batch> all(opaqueBatches);
+    for (std::size_t b = 0; b < all.size();) {
+        const bool cutOut = all[b].Kind == Shading::Cutout;
+        std::size_t end = b;
+        while (end < all.size() && (all[end].Kind == Shading::Cutout) == cutOut)
+            ++end;
+        const std::size_t i = cutOut ? 1 : 0;
+        smoothers[i].Use();
+        glUniformMatrix4fv(smootherViewProjection[i], 1, GL_FALSE, glm::value_ptr(viewProjection));
+        DrawBatches(all.subspan(b, end - b), -1, smootherTexMode[i]);
+        stats.IssuedDrawCalls += static_cast<int>(end - b);
+        b = end;
+    }
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
 }
 
 // Makes a lit program current with the frame's camera and lights.

@@ -148,6 +148,7 @@ class SceneRenderer {
     PixelRect SurfaceArea() const;
     void DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area);
     void DrawOverlay(const Scene& scene);
+    void DrawSmoothed();
     struct LitUniforms;
     void UseLit(const Scene& scene, sceneshader::LitProgram program);
     void DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
@@ -158,6 +159,9 @@ class SceneRenderer {
 
     std::array<Shader, sceneshader::LitProgramCount> lits; // by sceneshader::LitProgram
     Shader depth, solidDepth;
+    // The smoothing programs, plain and cut-out: made on first use.
+    std::array<Shader, 2> smoothers;
+    std::array<GLint, 2> smootherViewProjection{-1, -1}, smootherTexMode{-1, -1};
     // Uniform locations, looked up once.
     struct LitUniforms {
         GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
@@ -177,7 +181,7 @@ class SceneRenderer {
     KeptFrame kept;
     int askedSamples = 0;
     bool finishOwnPasses = false; // on Mesa's software rasteriser: see Init
-    bool keptSmooth = false;      // the kept picture was drawn multisampled
+    bool keptSmooth = false;      // the kept picture was smoothed, or could not be
     // What the shadow map and the kept picture show: the frame-wide settings as bytes (a
     // frame whose keys differ draws them again whole), and the surfaces (a frame that
     // differs only in some of them draws them again where those are and were).

@@ -195,6 +195,74 @@ std::string LitFragment(LitProgram program)
            (program == LitProgram::Overlay ? "1" : "0") + "\n" + LitFragmentSource;
 }
 
+namespace {
+
+// A multisampled pixel is shaded once, at its centre, and the result goes to the samples the
+// surface covers. A surface's plane, followed from the centre to the centres of this pixel and
+// its eight neighbours, meets the depth the one-sample picture kept there exactly where that
+// picture shows this surface: the colour of the best such match is the surface's own lit
+// colour, at most a pixel away. Inside a surface that is this pixel's own colour, so a
+// smoothed interior equals the one-sample picture; on an edge each surface brings its own
+// colour to the samples it covers, which the resolve blends. A surface that no neighbouring
+// centre shows takes the nearest match, as it is hidden there or thinner than a pixel.
+const char* const SmoothFragmentSource = R"(
+precision highp float;
+precision mediump sampler2DArray;
+
+in mediump vec2 vUv;
+in lowp vec4 vColor;
+flat in mediump float vLayer;
+
+uniform int uTexMode; // sceneshader::TexMode
+uniform sampler2D uTexture;
+uniform sampler2DArray uLayers;
+uniform highp sampler2D uKeptDepth;   // the one-sample picture's depth
+uniform mediump sampler2D uKeptColour; // and its colour
+
+out vec4 fragColor;
+
+const ivec2 Around[8] = ivec2[8](ivec2(-1, -1), ivec2(0, -1), ivec2(1, -1), ivec2(-1, 0),
+                                 ivec2(1, 0), ivec2(-1, 1), ivec2(0, 1), ivec2(1, 1));
+
+void main()
+{
+    float z = gl_FragCoord.z;
+    vec2 slope = vec2(dFdx(z), dFdy(z));
+#if CUT_OUT
+    float alpha = vColor.a;
+    if (uTexMode == 1)
+        alpha *= texture(uTexture, vUv).a;
+    else if (uTexMode == 2)
+        alpha *= texture(uLayers, vec3(vUv, vLayer)).a;
+    if (alpha < 0.5)
+        discard;
+#endif
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uKeptDepth, 0) - 1;
+    ivec2 best = p;
+    // The kept depth is stored in 16 bits: within one step of it this pixel is this
+    // surface's, and a neighbour that matches only as well would shift its picture.
+    float miss = abs(texelFetch(uKeptDepth, p, 0).r - z) - 0.6 / 65535.0;
+    for (int i = 0; i < 8; ++i) {
+        ivec2 q = clamp(p + Around[i], ivec2(0), last);
+        float m = abs(texelFetch(uKeptDepth, q, 0).r - (z + dot(slope, vec2(Around[i]))));
+        if (m < miss) {
+            miss = m;
+            best = q;
+        }
+    }
+    fragColor = texelFetch(uKeptColour, best, 0);
+}
+)";
+
+} // namespace
+
+std::string SmoothFragment(bool cutOut)
+{
+    return std::string("#version 300 es\n#define CUT_OUT ") + (cutOut ? "1" : "0") + "\n" +
+           SmoothFragmentSource;
+}
+
 const std::string DepthVertex = std::string(Inputs) + R"(
 uniform mat4 uLightViewProjection;
 

@@ -23,6 +23,11 @@ extern const std::string LitVertex;
 enum class LitProgram { Solid, CutOut, Overlay };
 inline constexpr int LitProgramCount = 3;
 std::string LitFragment(LitProgram program);
+// The fragment program (with LitVertex) that smooths a picture already lit with one sample a
+// pixel: drawn multisampled over the same scene, each opaque surface takes its colour from
+// that picture where the picture shows it, at this pixel or the next one, instead of being
+// lit again. The cut-out form drops texels as the lit one does.
+std::string SmoothFragment(bool cutOut);
 extern const std::string DepthVertex;
 extern const char* const DepthFragment;
 // The depth pass of casters without a picture: nothing to drop, so the early depth test holds.

@@ -276,6 +276,7 @@ TEST(SceneRenderer, TheMultisampledBuffersGoOnceThePictureHasSettled)
         glFlush();
     };
     frame(); // the first picture, and the shadow map
+    frame(); // the first smoothing, which makes its programs and its picture once
     for (int move = 0; move < 6; ++move) {
         scene.At(card).Position.x = static_cast<float>(move % 3) - 1;
         frame(); // moved: one sample a pixel
