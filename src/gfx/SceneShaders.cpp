@@ -199,12 +199,15 @@ namespace {
 
 // A multisampled pixel is shaded once, at its centre, and the result goes to the samples the
 // surface covers. A surface's plane, followed from the centre to the centres of this pixel and
-// its eight neighbours, meets the depth the one-sample picture kept there exactly where that
+// its four neighbours, meets the depth the one-sample picture kept there exactly where that
 // picture shows this surface: the colour of the best such match is the surface's own lit
-// colour, at most a pixel away. Inside a surface that is this pixel's own colour, so a
+// colour, a pixel away at most. Inside a surface that is this pixel's own colour, so a
 // smoothed interior equals the one-sample picture; on an edge each surface brings its own
-// colour to the samples it covers, which the resolve blends. A surface that no neighbouring
-// centre shows takes the nearest match, as it is hidden there or thinner than a pixel.
+// colour to the samples it covers, which the resolve blends (a straight edge through a
+// pixel's samples parts its centre from one of those four at least). A surface that none of
+// those centres shows takes the nearest match: it is hidden there, or thinner than a pixel.
+// Four neighbours and not eight: the corners add little to the picture and the depth
+// fetches are most of this program's cost.
 const char* const SmoothFragmentSource = R"(
 precision highp float;
 precision mediump sampler2DArray;
@@ -221,8 +224,7 @@ uniform mediump sampler2D uKeptColour; // and its colour
 
 out vec4 fragColor;
 
-const ivec2 Around[8] = ivec2[8](ivec2(-1, -1), ivec2(0, -1), ivec2(1, -1), ivec2(-1, 0),
-                                 ivec2(1, 0), ivec2(-1, 1), ivec2(0, 1), ivec2(1, 1));
+const ivec2 Around[4] = ivec2[4](ivec2(0, -1), ivec2(-1, 0), ivec2(1, 0), ivec2(0, 1));
 
 void main()
 {
@@ -243,7 +245,7 @@ void main()
     // The kept depth is stored in 16 bits: within one step of it this pixel is this
     // surface's, and a neighbour that matches only as well would shift its picture.
     float miss = abs(texelFetch(uKeptDepth, p, 0).r - z) - 0.6 / 65535.0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ivec2 q = clamp(p + Around[i], ivec2(0), last);
         float m = abs(texelFetch(uKeptDepth, q, 0).r - (z + dot(slope, vec2(Around[i]))));
         if (m < miss) {
