@@ -242,8 +242,9 @@ void main()
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(uKeptDepth, 0) - 1;
     ivec2 best = p;
-    // The kept depth is stored in 16 bits: within one step of it this pixel is this
-    // surface's, and a neighbour that matches only as well would shift its picture.
+    // The kept depth is stored in 16 bits, to within half a step: that near, this pixel is
+    // this surface's own, and a neighbour that matches only as well would shift its picture
+    // (a surface nearly level to the eye changes depth by less than a step a pixel).
     float miss = abs(texelFetch(uKeptDepth, p, 0).r - z) - 0.6 / 65535.0;
     for (int i = 0; i < 4; ++i) {
         ivec2 q = clamp(p + Around[i], ivec2(0), last);

@@ -245,6 +245,75 @@ TEST(SceneRenderer, NoCameraDrawsNothing)
     EXPECT_EQ(Renderer().LastStats().DrawCalls, 0);
 }
 
+// A renderer that smooths the picture once the scene stands still, beside the plain one.
+gfx::SceneRenderer& SmoothingRenderer()
+{
+    static gfx::SceneRenderer* smoothing = new gfx::SceneRenderer; // kept, like Renderer()
+    if (!smoothing->IsReady())
+        smoothing->Init();
+    return *smoothing;
+}
+
+// The smoothed picture is the one-sample picture wherever a pixel lies inside one surface,
+// down to each texel of a cut-out picture; on a surface's outline it blends the colours that
+// meet there, and there only. A red and green checked card on the blue floor, turned so that
+// its outline runs aslant and tilted so little that, as with the cards lying on the table,
+// its depth changes by less than a step of the kept depth from one pixel to the next: every
+// colour is pure, so a blend is plain to see.
+TEST(SceneRenderer, TheSettledPictureIsThePlainOneInsideSurfacesAndBlendsTheirOutlines)
+{
+    gfx::Scene scene = Stage();
+    std::vector<std::uint8_t> texels;
+    for (int i = 0; i < 16; ++i) {
+        const bool red = ((i % 4) + (i / 4)) % 2 == 0;
+        texels.insert(texels.end(), {std::uint8_t(red ? 255 : 0), std::uint8_t(red ? 0 : 255), 0, 255});
+    }
+    auto checks = gfx::SceneImage::Single(4, 4, texels, {gfx::Filter::Nearest, gfx::Wrap::Clamp, 1});
+    Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Cutout, {1, 1, 1, 1}, checks), {0, 1, 0},
+        {6, 6, 1},
+        glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) *
+            glm::angleAxis(glm::radians(0.05f), glm::vec3(1, 0, 0)) * FaceUp);
+    gfx::SceneRenderer& renderer = SmoothingRenderer();
+    renderer.SetSamples(0);
+    renderer.Forget();
+    const Frame plain = testgl::Render(Size, Size, [&] { renderer.Draw(scene, Size, Size); });
+    renderer.SetSamples(4);
+    testgl::Render(Size, Size, [&] { renderer.Draw(scene, Size, Size); }); // drawn plain
+    const Frame smooth = testgl::Render(Size, Size, [&] { renderer.Draw(scene, Size, Size); });
+    ASSERT_TRUE(renderer.LastStats().SceneRedrawn) << "the scene was not smoothed";
+
+    int inside = 0, outline = 0, blended = 0;
+    for (int y = 1; y + 1 < Size; ++y)
+        for (int x = 1; x + 1 < Size; ++x) {
+            // Card or floor all round, in the plain picture: inside one surface.
+            int card = 0;
+            Frame::Rgba lo{255, 255, 255, 255}, hi{0, 0, 0, 0};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Frame::Rgba p = plain.At(x + dx, y + dy);
+                    card += p.B == 0;
+                    lo = {std::min(lo.R, p.R), std::min(lo.G, p.G), std::min(lo.B, p.B), 0};
+                    hi = {std::max(hi.R, p.R), std::max(hi.G, p.G), std::max(hi.B, p.B), 0};
+                }
+            const Frame::Rgba want = plain.At(x, y), got = smooth.At(x, y);
+            if (card == 0 || card == 9) {
+                ++inside;
+                ASSERT_TRUE(got.R == want.R && got.G == want.G && got.B == want.B)
+                    << "inside, at " << x << ", " << y;
+                continue;
+            }
+            ++outline;
+            ASSERT_TRUE(got.R >= lo.R && got.R <= hi.R && got.G >= lo.G && got.G <= hi.G &&
+                        got.B >= lo.B && got.B <= hi.B)
+                << "on the outline, at " << x << ", " << y << ": not a blend of what meets there";
+            blended += got.B > 0 && got.B < 255;
+        }
+    EXPECT_GT(inside, Size * Size / 2);
+    // Of the pixels next to the outline (some 1,500), those it crosses are blends.
+    EXPECT_GT(blended, 300) << "of " << outline << " pixels on the outline";
+    renderer.SetSamples(0);
+}
+
 // Bytes the process has taken from the allocator and not given back, wherever they lie.
 std::size_t AllocatedBytes()
 {
@@ -263,9 +332,7 @@ TEST(SceneRenderer, TheMultisampledBuffersGoOnceThePictureHasSettled)
     gfx::Scene scene = Stage();
     auto red = Make(gfx::Shading::Unlit, {1, 0, 0, 1});
     gfx::NodeRef card = Add(scene, gfx::Mesh::Quad, red, {0, 1, 0}, {1, 1, 1}, FaceUp);
-    static gfx::SceneRenderer* smoothing = new gfx::SceneRenderer; // kept, like Renderer()
-    if (!smoothing->IsReady())
-        smoothing->Init();
+    gfx::SceneRenderer* smoothing = &SmoothingRenderer();
     smoothing->SetSamples(4);
     gfx::Framebuffer target(W, H, {0, true});
     auto frame = [&] {
