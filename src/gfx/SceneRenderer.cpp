@@ -510,6 +510,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
     glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, coverTexture);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glDisable(GL_BLEND);
@@ -673,11 +675,6 @@ const SceneRenderer::LitVariant& SceneRenderer::UseLit(const Scene& scene,
     }
     const LitVariant& lit = *found;
     lit.Code.Use();
-    // Bound here, not with the other textures: making the kept picture's buffers binds them on
-    // whatever unit is active.
-    glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_2D, coverTexture);
-    glActiveTexture(GL_TEXTURE0);
     glUniformMatrix4fv(lit.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetLightUniforms(scene, lit);
     glUniform2i(lit.KeptOrigin, view.X, view.Y);
@@ -943,13 +940,14 @@ void SceneRenderer::UpdateCasterCover()
             std::fill_n(coverCells.begin() + y * CoverSize + cells.X, cells.Width,
                         std::uint8_t{255});
     }
-    glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_2D, coverTexture);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE4); // where Draw bound the cover
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CoverSize, CoverSize, GL_RED, GL_UNSIGNED_BYTE,
                     coverCells.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(static_cast<GLenum>(active));
 }
 
 // Where in the shadow map the casters that moved were and are.

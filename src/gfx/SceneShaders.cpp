@@ -76,7 +76,8 @@ uniform int uTexMode; // sceneshader::TexMode
 uniform sampler2D uTexture;
 uniform sampler2DArray uLayers;
 uniform sampler2DShadow uShadowMap;
-uniform lowp sampler2D uCasterCover; // over the shadow map: 1 where a caster lies within the filter's reach
+// Over the shadow map, coarsely: 1 where a caster lies within the filter's reach.
+uniform lowp sampler2D uCasterCover;
 
 uniform vec3 uAmbient;
 uniform vec4 uLightPosition[4];  // xyz
@@ -160,9 +161,8 @@ vec3 Lights(vec3 n, vec3 shadowPoint, vec2 slope);
 void main()
 {
     // Derivatives first, while every fragment of the quad still runs.
-    vec3 shadowPoint = vShadow;
-    vec3 dx = dFdx(shadowPoint);
-    vec3 dy = dFdy(shadowPoint);
+    vec3 dx = dFdx(vShadow);
+    vec3 dy = dFdy(vShadow);
     float det = dx.x * dy.y - dx.y * dy.x;
     vec2 slope = vec2(0.0);
     if (abs(det) > 1e-14)
@@ -192,7 +192,7 @@ void main()
         return;
     }
 
-    vec3 light = Lights(normalize(vNormal), shadowPoint, slope);
+    vec3 light = Lights(normalize(vNormal), vShadow, slope);
     fragColor = vec4(albedo.rgb * light, uKind == 2 ? albedo.a : 1.0);
 }
 )";
