@@ -149,25 +149,29 @@ class SceneRenderer {
     void DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area);
     void DrawOverlay(const Scene& scene);
     void DrawSmoothed();
-    struct LitUniforms;
-    void UseLit(const Scene& scene, sceneshader::LitProgram program);
+    struct LitVariant;
+    const LitVariant& UseLit(const Scene& scene, sceneshader::LitProgram program);
     void DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
                         sceneshader::LitProgram solid);
     void DrawBatches(std::span<const Batch> list, GLint kindUniform, GLint texModeUniform);
-    void SetLightUniforms(const Scene& scene, const LitUniforms& u);
+    void SetLightUniforms(const Scene& scene, const LitVariant& lit);
+    void UpdateCasterCover();
     void BindInstances(int first);
 
-    std::array<Shader, sceneshader::LitProgramCount> lits; // by sceneshader::LitProgram
+    // Each lit program made so far, for the set of lights it was made for, with its uniform
+    // locations (looked up once).
+    struct LitVariant {
+        sceneshader::LitProgram Program;
+        sceneshader::LightSetup Lights;
+        Shader Code;
+        GLint ViewProjection, Kind, TexMode, Ambient, LightPosition, LightDirection, LightColor,
+            LightInner, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
+    };
+    std::vector<LitVariant> lits;
     Shader depth, solidDepth;
     // The smoothing programs, plain and cut-out: made on first use.
     std::array<Shader, 2> smoothers;
     std::array<GLint, 2> smootherViewProjection{-1, -1}, smootherTexMode{-1, -1};
-    // Uniform locations, looked up once.
-    struct LitUniforms {
-        GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
-            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
-    };
-    std::array<LitUniforms, sceneshader::LitProgramCount> litUniforms{};
     struct DepthUniforms {
         GLint LightViewProjection, TexMode;
     } depthUniforms{};
@@ -176,6 +180,10 @@ class SceneRenderer {
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
+    // Over the shadow map, coarsely: where a caster lies within the soft filter's reach.
+    static constexpr int CoverSize = 128;
+    GLuint coverTexture = 0;
+    std::vector<std::uint8_t> coverCells;
     GLuint whiteTexture = 0, whiteLayers = 0;
 
     KeptFrame kept;
