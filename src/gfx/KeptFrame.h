@@ -39,8 +39,8 @@ class KeptFrame {
     // with nothing bound, when the driver can make no multisampled buffers.
     bool BeginSmoothing(const base::Color& clear);
     // After the scene is drawn over BeginSmoothing: its colour resolved into the smooth
-    // picture, which is then the one shown, and the multisampled buffers let go. Leaves them
-    // bound for reading.
+    // picture, which is then the one shown, and the multisampled buffers let go. The kept
+    // depth stays the one-sample picture's. Changes the framebuffer bindings.
     void EndSmoothing();
     // Copies the colour of a part of the picture into the framebuffer `target`, in which the
     // picture's lower left corner lies at (x, y), and leaves `target` bound. It is drawn, not

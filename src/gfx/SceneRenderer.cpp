@@ -556,7 +556,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
         ownPasses = ownPasses || keptDrawn;
         if (plan.Settling) {
             // The kept picture is of this very scene (nothing changed since it was last
-            // drawn, whole or in part), so only its edges are shaded again.
+            // drawn, whole or in part), so the smoothing takes its colours from it instead of
+            // lighting the scene again.
             if (kept.BeginSmoothing(camera->Clear)) {
                 DrawSmoothed();
                 kept.EndSmoothing();
