@@ -656,7 +656,11 @@ void SceneRenderer::DrawSmoothed()
         Shader& program = smoothers[i];
         if (program.IsReady())
             continue;
-        program.Init("scene smoothing", sceneshader::LitVertex, sceneshader::SmoothFragment(i == 1));
+        // Mesa's software rasteriser (which Init found when it finishes its own passes)
+        // shades at the centre unless a program asks for each sample.
+        const bool softwareRasteriser = finishOwnPasses;
+        program.Init("scene smoothing", sceneshader::LitVertex,
+                     sceneshader::SmoothFragment(i == 1, softwareRasteriser));
         program.Use();
         glUniform1i(program.Uniform("uTexture"), 0);
         glUniform1i(program.Uniform("uLayers"), 1);

@@ -263,10 +263,20 @@ void main()
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(uKeptDepth, 0) - 1;
     ivec2 best = p;
-    // The kept depth is stored in 16 bits, to within half a step: that near, this pixel is
-    // this surface's own, and a neighbour that matches only as well would shift its picture
-    // (a surface nearly level to the eye changes depth by less than a step a pixel).
+    // The kept depth is stored in 16 bits: within half a step of it, and a little for
+    // rounding, this pixel is this surface's own, and a neighbour that matches only as well
+    // would shift its picture (a surface nearly level to the eye changes depth by less than a
+    // step a pixel).
+#if SHADED_AT_CENTRE
     float miss = abs(texelFetch(uKeptDepth, p, 0).r - z) - 0.6 / 65535.0;
+#else
+    // A driver that may shade a sample: its depth taken back to the centre, and the margin
+    // wider by a whole step (the stored depth may be cut, not rounded) and by half a pixel's
+    // slope (the depth may be the sample's at the centre's place).
+    z -= dot(slope, gl_FragCoord.xy - (vec2(p) + 0.5));
+    float miss = abs(texelFetch(uKeptDepth, p, 0).r - z) -
+                 (1.0 / 65535.0 + 0.5 * (abs(slope.x) + abs(slope.y)));
+#endif
     for (int i = 0; i < 4; ++i) {
         ivec2 q = clamp(p + Around[i], ivec2(0), last);
         float m = abs(texelFetch(uKeptDepth, q, 0).r - (z + dot(slope, vec2(Around[i]))));
@@ -281,9 +291,10 @@ void main()
 
 } // namespace
 
-std::string SmoothFragment(bool cutOut)
+std::string SmoothFragment(bool cutOut, bool shadedAtCentre)
 {
-    return std::string("#version 300 es\n#define CUT_OUT ") + (cutOut ? "1" : "0") + "\n" +
+    return std::string("#version 300 es\n#define CUT_OUT ") + (cutOut ? "1" : "0") +
+           "\n#define SHADED_AT_CENTRE " + (shadedAtCentre ? "1" : "0") + "\n" +
            SmoothFragmentSource;
 }
 

@@ -37,7 +37,9 @@ std::string LitFragment(LitProgram program, const LightSetup& lights);
 // pixel: drawn multisampled over the same scene, each opaque surface takes its colour from
 // that picture where the picture shows it, at this pixel or the next one, instead of being
 // lit again. The cut-out form drops texels as the lit one does.
-std::string SmoothFragment(bool cutOut);
+// `shadedAtCentre`: the driver is known to shade a multisampled pixel once, at its centre,
+// with the centre's depth.
+std::string SmoothFragment(bool cutOut, bool shadedAtCentre);
 extern const std::string DepthVertex;
 extern const char* const DepthFragment;
 // The depth pass of casters without a picture: nothing to drop, so the early depth test holds.
