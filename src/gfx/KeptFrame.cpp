@@ -8,8 +8,12 @@ namespace gfx {
 
 namespace {
 
+// Leaves the active unit's binding as it was: a pass that draws into these textures must not
+// find them bound where it samples (a feedback loop, which WebGL refuses).
 GLuint MakeTexture(GLenum internalFormat, int width, int height)
 {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -19,6 +23,7 @@ GLuint MakeTexture(GLenum internalFormat, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return id;
 }
 

@@ -221,7 +221,7 @@ SceneRenderer::~SceneRenderer()
         glDeleteBuffers(1, &instanceBuffer);
     if (shadowFramebuffer != 0)
         glDeleteFramebuffers(1, &shadowFramebuffer);
-    GLuint textures[] = {shadowTexture, whiteTexture, whiteLayers};
+    GLuint textures[] = {shadowTexture, coverTexture, whiteTexture, whiteLayers};
     for (GLuint t : textures)
         if (t != 0)
             glDeleteTextures(1, &t);
@@ -240,24 +240,6 @@ void SceneRenderer::Init()
     depth.Init("scene depth", sceneshader::DepthVertex, sceneshader::DepthFragment);
     solidDepth.Init("scene depth", sceneshader::DepthVertex, sceneshader::SolidDepthFragment);
     solidDepthViewProjection = solidDepth.Uniform("uLightViewProjection");
-    for (int i = 0; i < sceneshader::LitProgramCount; ++i) {
-        Shader& lit = lits[static_cast<std::size_t>(i)];
-        lit.Init("scene", sceneshader::LitVertex,
-                 sceneshader::LitFragment(static_cast<sceneshader::LitProgram>(i)));
-        lit.Use();
-        glUniform1i(lit.Uniform("uTexture"), 0);
-        glUniform1i(lit.Uniform("uLayers"), 1);
-        glUniform1i(lit.Uniform("uShadowMap"), 2);
-        glUniform1i(lit.Uniform("uKeptDepth"), 3);
-        litUniforms[static_cast<std::size_t>(i)] = {
-            lit.Uniform("uViewProjection"), lit.Uniform("uKind"),
-            lit.Uniform("uTexMode"),        lit.Uniform("uAmbient"),
-            lit.Uniform("uLightCount"),     lit.Uniform("uLightPosition"),
-            lit.Uniform("uLightDirection"), lit.Uniform("uLightColor"),
-            lit.Uniform("uLightInner"),     lit.Uniform("uShadowLight"),
-            lit.Uniform("uShadowMatrix"),   lit.Uniform("uShadow"),
-            lit.Uniform("uMaxSlope"),       lit.Uniform("uKeptOrigin")};
-    }
     depth.Use();
     glUniform1i(depth.Uniform("uTexture"), 0);
     glUniform1i(depth.Uniform("uLayers"), 1);
@@ -322,6 +304,15 @@ void SceneRenderer::Init()
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE)
         throw GlError("scene renderer: the shadow map's framebuffer is incomplete");
+
+    coverCells.assign(static_cast<std::size_t>(CoverSize) * CoverSize, 0);
+    glGenTextures(1, &coverTexture);
+    glBindTexture(GL_TEXTURE_2D, coverTexture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, CoverSize, CoverSize);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     whiteTexture = WhiteTexture(GL_TEXTURE_2D);
     whiteLayers = WhiteTexture(GL_TEXTURE_2D_ARRAY);
@@ -519,6 +510,8 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
     glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, coverTexture);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glDisable(GL_BLEND);
@@ -643,14 +636,49 @@ void SceneRenderer::DrawScene(const Scene& scene, bool withOverlay, const PixelR
     }
 }
 
-// Makes a lit program current with the frame's camera and lights.
-void SceneRenderer::UseLit(const Scene& scene, sceneshader::LitProgram program)
+// Makes a lit program current with the frame's camera and lights; made when a frame first
+// needs it for its set of lights.
+const SceneRenderer::LitVariant& SceneRenderer::UseLit(const Scene& scene,
+                                                       sceneshader::LitProgram program)
 {
-    const auto i = static_cast<std::size_t>(program);
-    lits[i].Use();
-    glUniformMatrix4fv(litUniforms[i].ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetLightUniforms(scene, litUniforms[i]);
-    glUniform2i(litUniforms[i].KeptOrigin, view.X, view.Y);
+    sceneshader::LightSetup setup;
+    setup.Count = static_cast<int>(lights.size());
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        setup.Spot[i] = lights[i].Data->Kind == LightKind::Spot;
+    setup.Shadow = shadow.Light;
+    auto found = std::find_if(lits.begin(), lits.end(), [&](const LitVariant& v) {
+        return v.Program == program && v.Lights == setup;
+    });
+    if (found == lits.end()) {
+        LitVariant v{program, setup, {}, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        v.Code.Init("scene", sceneshader::LitVertex, sceneshader::LitFragment(program, setup));
+        v.Code.Use();
+        glUniform1i(v.Code.Uniform("uTexture"), 0);
+        glUniform1i(v.Code.Uniform("uLayers"), 1);
+        glUniform1i(v.Code.Uniform("uShadowMap"), 2);
+        glUniform1i(v.Code.Uniform("uKeptDepth"), 3);
+        glUniform1i(v.Code.Uniform("uCasterCover"), 4);
+        v.ViewProjection = v.Code.Uniform("uViewProjection");
+        v.Kind = v.Code.Uniform("uKind");
+        v.TexMode = v.Code.Uniform("uTexMode");
+        v.Ambient = v.Code.Uniform("uAmbient");
+        v.LightPosition = v.Code.Uniform("uLightPosition");
+        v.LightDirection = v.Code.Uniform("uLightDirection");
+        v.LightColor = v.Code.Uniform("uLightColor");
+        v.LightInner = v.Code.Uniform("uLightInner");
+        v.ShadowMatrix = v.Code.Uniform("uShadowMatrix");
+        v.Shadow = v.Code.Uniform("uShadow");
+        v.MaxSlope = v.Code.Uniform("uMaxSlope");
+        v.KeptOrigin = v.Code.Uniform("uKeptOrigin");
+        lits.push_back(std::move(v));
+        found = lits.end() - 1;
+    }
+    const LitVariant& lit = *found;
+    lit.Code.Use();
+    glUniformMatrix4fv(lit.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetLightUniforms(scene, lit);
+    glUniform2i(lit.KeptOrigin, view.X, view.Y);
+    return lit;
 }
 
 // Cut-out batches with the program that drops texels, the others with `solid` (the overlay
@@ -668,8 +696,7 @@ void SceneRenderer::DrawLitBatches(const Scene& scene, const std::vector<Batch>&
         std::size_t end = b;
         while (end < list.size() && programOf(list[end]) == program)
             ++end;
-        UseLit(scene, program);
-        const LitUniforms& u = litUniforms[static_cast<std::size_t>(program)];
+        const LitVariant& u = UseLit(scene, program);
         DrawBatches(std::span<const Batch>(list).subspan(b, end - b), u.Kind, u.TexMode);
         stats.IssuedDrawCalls += static_cast<int>(end - b);
         b = end;
@@ -894,6 +921,33 @@ void SceneRenderer::DrawShadowMap(const PixelRect& area)
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    UpdateCasterCover();
+}
+
+// Which cells of the cover lie within the soft filter's reach of a caster, from every
+// caster's box: each tap reaches at most 1.24 filter radii out and reads 2 x 2 texels there.
+void SceneRenderer::UpdateCasterCover()
+{
+    std::fill(coverCells.begin(), coverCells.end(), std::uint8_t{0});
+    const float reach = 1.25f * shadow.Radius + 1.0f / ShadowMapSize;
+    const int pad = 1 + static_cast<int>(std::ceil(reach * CoverSize));
+    for (const Item& item : casters) {
+        Cover cover;
+        for (glm::vec3 p : Corners(item))
+            cover.Add(shadow.ViewProjection, p);
+        const PixelRect cells = cover.Pixels(CoverSize, CoverSize, pad);
+        for (int y = cells.Y; y < cells.Y + cells.Height; ++y)
+            std::fill_n(coverCells.begin() + y * CoverSize + cells.X, cells.Width,
+                        std::uint8_t{255});
+    }
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE4); // where Draw bound the cover
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CoverSize, CoverSize, GL_RED, GL_UNSIGNED_BYTE,
+                    coverCells.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glActiveTexture(static_cast<GLenum>(active));
 }
 
 // Where in the shadow map the casters that moved were and are.
@@ -973,7 +1027,7 @@ void SceneRenderer::DrawBatches(std::span<const Batch> list, GLint kindUniform,
     }
 }
 
-void SceneRenderer::SetLightUniforms(const Scene& scene, const LitUniforms& litUniforms)
+void SceneRenderer::SetLightUniforms(const Scene& scene, const LitVariant& litUniforms)
 {
     glUniform3f(litUniforms.Ambient, scene.Ambient.R, scene.Ambient.G, scene.Ambient.B);
     std::array<glm::vec4, MaxLights> position{}, direction{}, colour{};
@@ -982,7 +1036,7 @@ void SceneRenderer::SetLightUniforms(const Scene& scene, const LitUniforms& litU
         const Light& l = *lights[i].Data;
         const bool spot = l.Kind == LightKind::Spot;
         const float half = glm::radians(l.SpotAngle * 0.5f);
-        position[i] = glm::vec4(lights[i].Position, spot ? 1.0f : 0.0f);
+        position[i] = glm::vec4(lights[i].Position, 1.0f);
         direction[i] = glm::vec4(lights[i].Direction, spot ? std::cos(half) : -1.0f);
         colour[i] = glm::vec4(l.Color.R * l.Intensity, l.Color.G * l.Intensity,
                               l.Color.B * l.Intensity, std::max(l.Range, 1e-3f));
@@ -990,13 +1044,11 @@ void SceneRenderer::SetLightUniforms(const Scene& scene, const LitUniforms& litU
         inner[i] = spot ? std::cos(half * 0.6f) : 1.0f;
     }
     const auto count = static_cast<GLsizei>(MaxLights);
-    glUniform1i(litUniforms.LightCount, static_cast<int>(lights.size()));
     glUniform4fv(litUniforms.LightPosition, count, glm::value_ptr(position[0]));
     glUniform4fv(litUniforms.LightDirection, count, glm::value_ptr(direction[0]));
     glUniform4fv(litUniforms.LightColor, count, glm::value_ptr(colour[0]));
     glUniform1fv(litUniforms.LightInner, count, inner.data());
 
-    glUniform1i(litUniforms.ShadowLight, shadow.Light);
     // From clip space [-1, 1] to texture coordinates and depth in [0, 1].
     glm::mat4 toTexture =
         glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));

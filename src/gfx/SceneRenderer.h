@@ -148,22 +148,26 @@ class SceneRenderer {
     PixelRect SurfaceArea() const;
     void DrawScene(const Scene& scene, bool withOverlay, const PixelRect* area);
     void DrawOverlay(const Scene& scene);
-    struct LitUniforms;
-    void UseLit(const Scene& scene, sceneshader::LitProgram program);
+    struct LitVariant;
+    const LitVariant& UseLit(const Scene& scene, sceneshader::LitProgram program);
     void DrawLitBatches(const Scene& scene, const std::vector<Batch>& list,
                         sceneshader::LitProgram solid);
     void DrawBatches(std::span<const Batch> list, GLint kindUniform, GLint texModeUniform);
-    void SetLightUniforms(const Scene& scene, const LitUniforms& u);
+    void SetLightUniforms(const Scene& scene, const LitVariant& lit);
+    void UpdateCasterCover();
     void BindInstances(int first);
 
-    std::array<Shader, sceneshader::LitProgramCount> lits; // by sceneshader::LitProgram
-    Shader depth, solidDepth;
-    // Uniform locations, looked up once.
-    struct LitUniforms {
-        GLint ViewProjection, Kind, TexMode, Ambient, LightCount, LightPosition, LightDirection,
-            LightColor, LightInner, ShadowLight, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
+    // Each lit program made so far, for the set of lights it was made for, with its uniform
+    // locations (looked up once).
+    struct LitVariant {
+        sceneshader::LitProgram Program;
+        sceneshader::LightSetup Lights;
+        Shader Code;
+        GLint ViewProjection, Kind, TexMode, Ambient, LightPosition, LightDirection, LightColor,
+            LightInner, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
     };
-    std::array<LitUniforms, sceneshader::LitProgramCount> litUniforms{};
+    std::vector<LitVariant> lits;
+    Shader depth, solidDepth;
     struct DepthUniforms {
         GLint LightViewProjection, TexMode;
     } depthUniforms{};
@@ -172,6 +176,10 @@ class SceneRenderer {
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
+    // Over the shadow map, coarsely: where a caster lies within the soft filter's reach.
+    static constexpr int CoverSize = 128;
+    GLuint coverTexture = 0;
+    std::vector<std::uint8_t> coverCells;
     GLuint whiteTexture = 0, whiteLayers = 0;
 
     KeptFrame kept;

@@ -28,8 +28,10 @@ mat4 Model()
 
 const std::string LitVertex = std::string(Inputs) + R"(
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix; // world to shadow-map coordinates in [0, 1]
 
 out highp vec3 vWorld;
+out highp vec3 vShadow;
 out mediump vec3 vNormal;
 out mediump vec2 vUv;
 out lowp vec4 vColor;
@@ -41,6 +43,8 @@ void main()
     mat4 model = Model();
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // The map's projection is affine, so its coordinates interpolate as the world's do.
+    vShadow = (uShadowMatrix * world).xyz;
     // Scales are far from uniform (a disc 8.4 across and 0.05 thick): normals need the
     // inverse transpose.
     vNormal = transpose(inverse(mat3(model))) * aNormal;
@@ -60,6 +64,7 @@ precision highp sampler2DShadow;
 precision mediump sampler2DArray;
 
 in highp vec3 vWorld;
+in highp vec3 vShadow;
 in mediump vec3 vNormal;
 in mediump vec2 vUv;
 in lowp vec4 vColor;
@@ -71,16 +76,15 @@ uniform int uTexMode; // sceneshader::TexMode
 uniform sampler2D uTexture;
 uniform sampler2DArray uLayers;
 uniform sampler2DShadow uShadowMap;
+// Over the shadow map, coarsely: 1 where a caster lies within the filter's reach.
+uniform lowp sampler2D uCasterCover;
 
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPosition[4];  // xyz; w: 0 directional, 1 spot
+uniform vec4 uLightPosition[4];  // xyz
 uniform vec4 uLightDirection[4]; // the way it shines; w: cosine of the cone's half angle
 uniform vec4 uLightColor[4];     // colour times intensity; w: range
 uniform float uLightInner[4];    // cosine of the angle where the cone starts to fade
 
-uniform int uShadowLight;   // the light whose shadow map is bound, -1 for none
-uniform mat4 uShadowMatrix; // world to shadow-map coordinates in [0, 1]
 uniform vec4 uShadow;       // strength, texel size, constant depth bias, filter radius
 uniform float uMaxSlope;    // depth per shadow-map unit beyond which a slope is a silhouette
 
@@ -104,6 +108,10 @@ float Visibility(vec3 p, vec2 slope)
 {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
+    // Far from every caster the map holds only its far plane, and every tap would find the
+    // point lit.
+    if (texture(uCasterCover, p.xy).r < 0.5)
+        return 1.0;
     float texel = uShadow.y;
     float bias = uShadow.z + (abs(slope.x) + abs(slope.y)) * texel;
     // The four rim taps span the filter; where they agree the point is fully lit or fully
@@ -124,12 +132,37 @@ float Visibility(vec3 p, vec2 slope)
     return (rim + 3.0 * inner) / 16.0;
 }
 
+// The light of light i at this point; `spot` and `shadowed` are constants where it is called,
+// so each program keeps only its own lights' code.
+vec3 FromLight(int i, bool spot, bool shadowed, vec3 n, vec3 shadowPoint, vec2 slope)
+{
+    vec3 toLight;
+    float fade = 1.0;
+    if (!spot) {
+        toLight = -uLightDirection[i].xyz;
+    } else {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float dist = length(d);
+        toLight = d / max(dist, 1e-4);
+        float r = dist / uLightColor[i].w;
+        float edge = clamp(1.0 - r * r * r * r, 0.0, 1.0);
+        fade = edge * edge / (1.0 + 25.0 * r * r);
+        fade *= smoothstep(uLightDirection[i].w, uLightInner[i], dot(-toLight, uLightDirection[i].xyz));
+    }
+    float lambert = max(dot(n, toLight), 0.0);
+    if (shadowed && vReceive > 0.5 && lambert > 0.0)
+        fade *= mix(1.0, Visibility(shadowPoint, slope), uShadow.x);
+    return uLightColor[i].rgb * lambert * fade;
+}
+
+// The ambient light and every light's, made for the program's set of lights.
+vec3 Lights(vec3 n, vec3 shadowPoint, vec2 slope);
+
 void main()
 {
     // Derivatives first, while every fragment of the quad still runs.
-    vec3 shadowPoint = (uShadowMatrix * vec4(vWorld, 1.0)).xyz;
-    vec3 dx = dFdx(shadowPoint);
-    vec3 dy = dFdy(shadowPoint);
+    vec3 dx = dFdx(vShadow);
+    vec3 dy = dFdy(vShadow);
     float det = dx.x * dy.y - dx.y * dy.x;
     vec2 slope = vec2(0.0);
     if (abs(det) > 1e-14)
@@ -159,40 +192,28 @@ void main()
         return;
     }
 
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount)
-            break;
-        vec3 toLight;
-        float fade = 1.0;
-        if (uLightPosition[i].w < 0.5) {
-            toLight = -uLightDirection[i].xyz;
-        } else {
-            vec3 d = uLightPosition[i].xyz - vWorld;
-            float dist = length(d);
-            toLight = d / max(dist, 1e-4);
-            float r = dist / uLightColor[i].w;
-            float edge = clamp(1.0 - r * r * r * r, 0.0, 1.0);
-            fade = edge * edge / (1.0 + 25.0 * r * r);
-            fade *= smoothstep(uLightDirection[i].w, uLightInner[i], dot(-toLight, uLightDirection[i].xyz));
-        }
-        float lambert = max(dot(n, toLight), 0.0);
-        if (i == uShadowLight && vReceive > 0.5 && lambert > 0.0)
-            fade *= mix(1.0, Visibility(shadowPoint, slope), uShadow.x);
-        light += uLightColor[i].rgb * lambert * fade;
-    }
+    vec3 light = Lights(normalize(vNormal), vShadow, slope);
     fragColor = vec4(albedo.rgb * light, uKind == 2 ? albedo.a : 1.0);
 }
 )";
 
 } // namespace
 
-std::string LitFragment(LitProgram program)
+std::string LitFragment(LitProgram program, const LightSetup& lights)
 {
-    return std::string("#version 300 es\n#define CUT_OUT ") +
-           (program == LitProgram::CutOut ? "1" : "0") + "\n#define OVERLAY " +
-           (program == LitProgram::Overlay ? "1" : "0") + "\n" + LitFragmentSource;
+    std::string source = std::string("#version 300 es\n#define CUT_OUT ") +
+                         (program == LitProgram::CutOut ? "1" : "0") + "\n#define OVERLAY " +
+                         (program == LitProgram::Overlay ? "1" : "0") + "\n" + LitFragmentSource;
+    source +=
+        "\nvec3 Lights(vec3 n, vec3 shadowPoint, vec2 slope)\n{\n    vec3 light = uAmbient;\n";
+    for (int i = 0; i < lights.Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        source += "    light += FromLight(" + std::to_string(i) + ", " +
+                  (lights.Spot[at] ? "true" : "false") + ", " +
+                  (i == lights.Shadow ? "true" : "false") + ", n, shadowPoint, slope);\n";
+    }
+    source += "    return light;\n}\n";
+    return source;
 }
 
 const std::string DepthVertex = std::string(Inputs) + R"(

@@ -1,6 +1,7 @@
 // The scene renderer's GLSL sources: the lit pass and the shadow map's depth pass.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace gfx::sceneshader {
@@ -22,7 +23,16 @@ extern const std::string LitVertex;
 // and with it a software rasteriser's way to skip hidden fragments.
 enum class LitProgram { Solid, CutOut, Overlay };
 inline constexpr int LitProgramCount = 3;
-std::string LitFragment(LitProgram program);
+// What a lit program is made for: the kind of each of the frame's lights, in order, and the
+// one whose shadow map is bound (-1 for none). A loop over lights of kinds unknown until it
+// runs costs a software rasteriser every branch of every light at every fragment.
+struct LightSetup {
+    int Count = 0;
+    std::array<bool, MaxLights> Spot{};
+    int Shadow = -1;
+    bool operator==(const LightSetup&) const = default;
+};
+std::string LitFragment(LitProgram program, const LightSetup& lights);
 extern const std::string DepthVertex;
 extern const char* const DepthFragment;
 // The depth pass of casters without a picture: nothing to drop, so the early depth test holds.

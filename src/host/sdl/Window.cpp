@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -23,6 +24,13 @@ bool IsSet(const char* name)
     const char* v = std::getenv(name);
     return v && *v;
 }
+
+// Mesa's software rasteriser starts a thread for every core and wakes every one of them for
+// each batch of drawing. A phone-sized table keeps about four busy: more shorten a frame little
+// and cost their waking and their cold caches (a whole table frame on 15 threads took ~20 %
+// more CPU than on 4 for ~25 % less wall time). A count the player set is kept; other drivers
+// do not read it.
+constexpr int SoftwareRasteriserThreads = 4;
 
 // The first window on a desktop: landscape (the layout a wide screen shows best), about two
 // thirds of the display's usable area. The area is in window coordinates, so on a screen
@@ -151,6 +159,10 @@ Window::Window(const WindowOptions& options)
     // window under; SDL would take the program file's name, which a wrapper may change. A
     // class the player set is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "tavrel", 0);
+    if (!IsSet("LP_NUM_THREADS"))
+        setenv("LP_NUM_THREADS",
+               std::to_string(std::clamp(SDL_GetCPUCount(), 1, SoftwareRasteriserThreads)).c_str(),
+               1);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw HostError(std::string("cannot start the video system: ") + SDL_GetError());
