@@ -38,17 +38,18 @@ struct FullTable {
         table->Draw(W, H);
         glFinish();
     }
-    // A new entry in flight on top of the full pile, as mid-match.
+    // A new entry in flight on top of the full pile, as mid-match: the entries under it stay
+    // the same ones from flight to flight, as a match's do, so only the new one is made (and
+    // its faces painted).
     void Launch()
     {
-        Pile pile = scenarios::FullPile();
-        pile.pop_back();
-        pile.push_back(scenarios::Entry(2, {25, 29}));
+        pile.back() = scenarios::Entry(2, {25, 29});
         table->Sync(pile, true);
     }
 
     base::MemoryPrefs prefs;
     base::ManualClock clock;
+    Pile pile = scenarios::FullPile();
     gfx::Scene scene;
     std::unique_ptr<Table3D> table;
     gfx::Framebuffer target;

@@ -187,6 +187,20 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// One level, clamped at its edges; left bound on the active unit.
+GLuint SquareTexture(GLenum internalFormat, int size, GLint filter)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, size, size);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
 GLuint WhiteTexture(GLenum target)
 {
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -283,13 +297,7 @@ void SceneRenderer::Init()
     // The shadow map: depth only, compared in the sampler so that each tap is itself a 2 x 2
     // filtered test. Float depth, which a software rasteriser compares as it is stored,
     // where 16 bits cost a conversion at every texel of every tap.
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT32F, ShadowMapSize, ShadowMapSize);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shadowTexture = SquareTexture(GL_DEPTH_COMPONENT32F, ShadowMapSize, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     GLint previous = 0;
@@ -306,13 +314,7 @@ void SceneRenderer::Init()
         throw GlError("scene renderer: the shadow map's framebuffer is incomplete");
 
     coverCells.assign(static_cast<std::size_t>(CoverSize) * CoverSize, 0);
-    glGenTextures(1, &coverTexture);
-    glBindTexture(GL_TEXTURE_2D, coverTexture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, CoverSize, CoverSize);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    coverTexture = SquareTexture(GL_R8, CoverSize, GL_NEAREST);
 
     whiteTexture = WhiteTexture(GL_TEXTURE_2D);
     whiteLayers = WhiteTexture(GL_TEXTURE_2D_ARRAY);
