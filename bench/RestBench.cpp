@@ -15,12 +15,12 @@
 #include "base/Prefs.h"
 #include "game/TavrelGame.h"
 #include "host/AppContent.h"
+#include "host/HeapSettings.h"
 #include "host/sdl/Host.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
 #include "table3d/GlTextures.h"
 
-#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -96,9 +96,7 @@ class Counted final : public host::Content {
 
 [[noreturn]] void RunChild(Scene scene, Shared& shared)
 {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024); // as the game's main sets it, for its memory
-#endif
+    host::UseHeapSettings(); // as the game's main, for its memory
     base::MemoryPrefs prefs;
     base::UsePreferences(prefs);
     prefs.SetInt("lang", 1);

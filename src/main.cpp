@@ -7,6 +7,7 @@
 #include "base/Device.h"
 #include "base/Prefs.h"
 #include "host/AppContent.h"
+#include "host/HeapSettings.h"
 #include "host/Options.h"
 #include "host/Picture.h"
 #include "host/sdl/Host.h"
@@ -21,10 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -99,14 +96,7 @@ int Run(const host::Options& options)
 
 int main(int argc, char** argv)
 {
-#if defined(__GLIBC__)
-    // Frame-sized buffers come and go with every change of the window's size (the kept
-    // pictures of the table and the UI, the driver's own). glibc raises its mmap threshold
-    // after each such buffer is freed, so the next ones land in the heap, which then
-    // fragments and keeps growing; a fixed threshold hands every large block back when it
-    // is freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    host::UseHeapSettings();
     auto parsed = host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "tavrel: %s\n", error->c_str());

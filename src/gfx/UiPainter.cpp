@@ -14,19 +14,16 @@ namespace gfx {
 
 struct UiPainter::Instance {
     float Linear[4] = {1, 0, 0, 1}; // column 0, column 1 of the local-to-screen matrix
-    float Move[4] = {0, 0, 0, 1};   // translation, kind, opacity
-    float Rect[4] = {0, 0, 0, 0};
-    float Radii[4] = {0, 0, 0, 0};
-    float Border[4] = {0, 0, 0, 0};
+    float Place[4] = {0, 0, 0, 0};  // translation; the quad's width and height
+    float Shade[4] = {1, -1, 0, 1}; // opacity, clip, edge margin, local units per pixel
     float Fill[4] = {0, 0, 0, 0};
+    float Shape[4] = {0, 0, 0, 0};  // a box's corner radii; a glyph's texture rectangle
+    float Origin[4] = {0, 0, 0, 0}; // a glyph's or picture's top left (a box's is at 0, 0)
+    float Border[4] = {0, 0, 0, 0};
     std::uint32_t Sides[4] = {0, 0, 0, 0};
-    float Uv[4] = {0, 0, 1, 1};
-    float Extra[4] = {-1, 0, 1, 0}; // clip, margin, local units per pixel
 };
 
 namespace {
-
-using uishader::Kind;
 
 // The edge of a box or picture fades over about one pixel; its quad grows by this much.
 constexpr float EdgeMargin = 1.5f;
@@ -53,8 +50,9 @@ float ScaleOf(const ui::Affine& m)
     return std::sqrt(std::abs(det));
 }
 
-// Fills the transform, kind, opacity and clip of an instance; false when it would draw nothing.
-bool Place(UiPainter::Instance& out, const ui::Affine& m, Kind kind, float opacity, int clip)
+// Fills the transform, opacity and clip of an instance, and the margin its edge fades in
+// unless it is a glyph's (whose mask fades by itself); false when it would draw nothing.
+bool Place(UiPainter::Instance& out, const ui::Affine& m, bool fades, float opacity, int clip)
 {
     float scale = ScaleOf(m);
     if (scale < 1e-6f || opacity <= 0)
@@ -63,13 +61,12 @@ bool Place(UiPainter::Instance& out, const ui::Affine& m, Kind kind, float opaci
     out.Linear[1] = m[0][1];
     out.Linear[2] = m[1][0];
     out.Linear[3] = m[1][1];
-    out.Move[0] = m[2][0];
-    out.Move[1] = m[2][1];
-    out.Move[2] = static_cast<float>(kind);
-    out.Move[3] = std::min(opacity, 1.0f);
-    out.Extra[0] = static_cast<float>(clip);
-    out.Extra[2] = 1 / scale;
-    out.Extra[1] = kind == Kind::Glyph ? 0 : EdgeMargin / scale;
+    out.Place[0] = m[2][0];
+    out.Place[1] = m[2][1];
+    out.Shade[0] = std::min(opacity, 1.0f);
+    out.Shade[1] = static_cast<float>(clip);
+    out.Shade[2] = fades ? EdgeMargin / scale : 0;
+    out.Shade[3] = 1 / scale;
     return true;
 }
 
@@ -153,7 +150,7 @@ void UiPainter::Init(const ui::Font& textFont)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenBuffers(1, &instanceBuffer);
-    for (GLuint loc = 1; loc <= 9; ++loc) {
+    for (GLuint loc = 1; loc <= 8; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
@@ -234,10 +231,9 @@ void UiPainter::UseProgram(int variant, const ui::DrawList& list)
 {
     Shader& program = programs[static_cast<std::size_t>(variant)];
     if (!program.IsReady()) {
-        program.Init("ui", uishader::VertexSource,
-                     uishader::FragmentSource(
-                         static_cast<uishader::Program>(variant % uishader::ProgramCount),
-                         variant >= uishader::ProgramCount));
+        const auto kind = static_cast<uishader::Program>(variant % uishader::ProgramCount);
+        program.Init("ui", uishader::VertexSource(kind),
+                     uishader::FragmentSource(kind, variant >= uishader::ProgramCount));
         program.Use();
         glUniform1i(program.Uniform("uAtlas"), 0);
         glUniform1i(program.Uniform("uImage"), 1);
@@ -259,14 +255,13 @@ void UiPainter::BindInstances(int first)
     };
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Linear)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Move)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Rect)));
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Radii)));
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Border)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Fill)));
-    glVertexAttribIPointer(7, 4, GL_UNSIGNED_INT, stride, at(offsetof(Instance, Sides)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Uv)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Extra)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Place)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Shade)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Fill)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Shape)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Origin)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Border)));
+    glVertexAttribIPointer(8, 4, GL_UNSIGNED_INT, stride, at(offsetof(Instance, Sides)));
 }
 
 // Software rasterisers pay for every fragment, so what cannot change a pixel is left out
@@ -338,14 +333,14 @@ bool UiPainter::Collect(const ui::DrawList& list)
 
 void UiPainter::Emit(const Instance& instance, uishader::Program program, const Texture* image)
 {
-    const int clip = static_cast<int>(instance.Extra[0]);
+    const int clip = static_cast<int>(instance.Shade[1]);
     if (clip >= 0 && static_cast<std::size_t>(clip) < clipBounds.size()) {
-        const float margin = instance.Extra[1];
+        const float margin = instance.Shade[2];
         const ui::Affine m(instance.Linear[0], instance.Linear[1], 0, instance.Linear[2],
-                           instance.Linear[3], 0, instance.Move[0], instance.Move[1], 1);
+                           instance.Linear[3], 0, instance.Place[0], instance.Place[1], 1);
         const glm::vec4 quad =
-            ScreenBounds(m, glm::vec2(instance.Rect[0], instance.Rect[1]) - margin,
-                         glm::vec2(instance.Rect[2], instance.Rect[3]) + 2 * margin);
+            ScreenBounds(m, glm::vec2(instance.Origin[0], instance.Origin[1]) - margin,
+                         glm::vec2(instance.Place[2], instance.Place[3]) + 2 * margin);
         const glm::vec4& open = clipBounds[static_cast<std::size_t>(clip)];
         if (quad.x >= open.z || quad.z <= open.x || quad.y >= open.w || quad.w <= open.y)
             return; // wholly outside its clip: every fragment would be dropped
@@ -364,14 +359,14 @@ void UiPainter::AddBox(const ui::BoxCommand& box)
     if ((box.Background.A <= 0 && !hasBorder) || box.Size.x <= 0 || box.Size.y <= 0)
         return;
     Instance in;
-    if (!Place(in, box.Transform, Kind::Box, box.Opacity, EffectiveClip(box.Clip)))
+    if (!Place(in, box.Transform, true, box.Opacity, EffectiveClip(box.Clip)))
         return;
-    in.Rect[2] = box.Size.x;
-    in.Rect[3] = box.Size.y;
-    in.Radii[0] = box.Radii.TopLeft;
-    in.Radii[1] = box.Radii.TopRight;
-    in.Radii[2] = box.Radii.BottomRight;
-    in.Radii[3] = box.Radii.BottomLeft;
+    in.Place[2] = box.Size.x;
+    in.Place[3] = box.Size.y;
+    in.Shape[0] = box.Radii.TopLeft;
+    in.Shape[1] = box.Radii.TopRight;
+    in.Shape[2] = box.Radii.BottomRight;
+    in.Shape[3] = box.Radii.BottomLeft;
     if (hasBorder) {
         in.Border[0] = std::max(b.Top, 0.0f);
         in.Border[1] = std::max(b.Right, 0.0f);
@@ -394,7 +389,7 @@ bool UiPainter::AddText(const ui::TextCommand& text)
     if (text.Color.A <= 0 || text.PixelSize <= 0)
         return true;
     Instance base;
-    if (!Place(base, text.Transform, Kind::Glyph, text.Opacity, EffectiveClip(text.Clip)))
+    if (!Place(base, text.Transform, false, text.Opacity, EffectiveClip(text.Clip)))
         return true;
     SetColor(base.Fill, text.Color);
     const ui::Affine& m = text.Transform;
@@ -421,14 +416,14 @@ bool UiPainter::AddText(const ui::TextCommand& text)
             x = (sx - m[2][0]) / m[0][0];
             y = (sy - m[2][1]) / m[1][1];
         }
-        in.Rect[0] = x;
-        in.Rect[1] = y;
-        in.Rect[2] = static_cast<float>(g->Width) / texelsPerLocal;
-        in.Rect[3] = static_cast<float>(g->Height) / texelsPerLocal;
-        in.Uv[0] = static_cast<float>(g->X);
-        in.Uv[1] = static_cast<float>(g->Y);
-        in.Uv[2] = static_cast<float>(g->X + g->Width);
-        in.Uv[3] = static_cast<float>(g->Y + g->Height);
+        in.Origin[0] = x;
+        in.Origin[1] = y;
+        in.Place[2] = static_cast<float>(g->Width) / texelsPerLocal;
+        in.Place[3] = static_cast<float>(g->Height) / texelsPerLocal;
+        in.Shape[0] = static_cast<float>(g->X);
+        in.Shape[1] = static_cast<float>(g->Y);
+        in.Shape[2] = static_cast<float>(g->X + g->Width);
+        in.Shape[3] = static_cast<float>(g->Y + g->Height);
         Emit(in, uishader::Program::Glyph, nullptr);
     }
     return allFit;
@@ -440,13 +435,12 @@ void UiPainter::AddImage(const ui::ImageCommand& image)
         image.Size.x <= 0 || image.Size.y <= 0)
         return;
     Instance in;
-    if (!Place(in, image.Transform, Kind::Picture, image.Opacity, EffectiveClip(image.Clip)))
+    if (!Place(in, image.Transform, true, image.Opacity, EffectiveClip(image.Clip)))
         return;
-    in.Rect[0] = image.Origin.x;
-    in.Rect[1] = image.Origin.y;
-    in.Rect[2] = image.Size.x;
-    in.Rect[3] = image.Size.y;
-    in.Fill[3] = 1;
+    in.Origin[0] = image.Origin.x;
+    in.Origin[1] = image.Origin.y;
+    in.Place[2] = image.Size.x;
+    in.Place[3] = image.Size.y;
     Emit(in, uishader::Program::Picture, &ImageTexture(image.Source));
 }
 

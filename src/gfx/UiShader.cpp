@@ -4,17 +4,22 @@
 
 namespace gfx::uishader {
 
-const char* const VertexSource = R"(#version 300 es
+namespace {
+
+// The instance attributes are packed so that each program reads as few as it needs: a
+// software rasteriser generates code to fetch every attribute a program reads, each about a
+// tenth of what it generates for a box's whole vertex stage. A box is laid out from its own
+// top left, so only glyphs and pictures read an origin.
+const char* const VertexBody = R"(
 layout(location = 0) in vec2 aCorner;     // the unit quad's corner, 0 or 1 on each axis
 layout(location = 1) in vec4 aLinear;     // local to screen: column 0 in xy, column 1 in zw
-layout(location = 2) in vec4 aMove;       // translation xy, kind, opacity
-layout(location = 3) in vec4 aRect;       // the quad's rectangle in local pixels: x, y, w, h
-layout(location = 4) in vec4 aRadii;      // top-left, top-right, bottom-right, bottom-left
-layout(location = 5) in vec4 aBorder;     // widths: top, right, bottom, left
-layout(location = 6) in vec4 aFill;       // background or text colour, straight alpha
-layout(location = 7) in uvec4 aSides;     // border colours as packed RGBA bytes, TRBL
-layout(location = 8) in vec4 aUv;         // texture rectangle: u0, v0, u1, v1
-layout(location = 9) in vec4 aExtra;      // clip index, edge margin, local units per pixel
+layout(location = 2) in vec4 aPlace;      // translation xy; the quad's size in local pixels
+layout(location = 3) in vec4 aShade;      // opacity, clip index, edge margin, local units per pixel
+layout(location = 4) in vec4 aFill;       // background or text colour, straight alpha
+layout(location = 5) in vec4 aShape;      // corner radii TL TR BR BL; a glyph's u0, v0, u1, v1
+layout(location = 6) in vec4 aOrigin;     // a glyph's or picture's top left in local pixels
+layout(location = 7) in vec4 aBorder;     // widths: top, right, bottom, left
+layout(location = 8) in uvec4 aSides;     // border colours as packed RGBA bytes, TRBL
 
 uniform vec2 uScreen;
 
@@ -26,29 +31,36 @@ flat out vec4 vRadii;
 flat out vec4 vBorder;
 flat out vec4 vFill;
 flat out uvec4 vSides;
-flat out vec4 vMisc; // kind, opacity, clip index, local units per pixel
+flat out vec4 vMisc; // unused, opacity, clip index, local units per pixel
 
 void main()
 {
+#ifdef OWN_ORIGIN
+    vec4 rect = vec4(aOrigin.xy, aPlace.zw);
+#else
+    vec4 rect = vec4(0.0, 0.0, aPlace.zw);
+#endif
     // Boxes and pictures grow by a margin so their anti-aliased edge has room to fade.
-    float margin = aExtra.y;
-    vec2 corner = aRect.xy - margin + aCorner * (aRect.zw + 2.0 * margin);
-    vec2 t = (corner - aRect.xy) / max(aRect.zw, vec2(1e-6));
-    vUv = mix(aUv.xy, aUv.zw, t);
+    float margin = aShade.z;
+    vec2 corner = rect.xy - margin + aCorner * (rect.zw + 2.0 * margin);
+    vec2 t = (corner - rect.xy) / max(rect.zw, vec2(1e-6));
+#ifdef UV_RECT
+    vUv = mix(aShape.xy, aShape.zw, t);
+#else
+    vUv = t; // a picture shows the whole image
+#endif
     vLocal = corner;
-    vScreen = mat2(aLinear.xy, aLinear.zw) * corner + aMove.xy;
-    vRect = aRect;
-    vRadii = aRadii;
+    vScreen = mat2(aLinear.xy, aLinear.zw) * corner + aPlace.xy;
+    vRect = rect;
+    vRadii = aShape;
     vBorder = aBorder;
     vFill = aFill;
     vSides = aSides;
-    vMisc = vec4(aMove.z, aMove.w, aExtra.x, aExtra.z);
+    vMisc = vec4(0.0, aShade.x, aShade.y, aShade.w);
     vec2 ndc = vScreen / uScreen * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
 }
 )";
-
-namespace {
 
 const char* const Common = R"(#version 300 es
 precision highp float;
@@ -207,6 +219,14 @@ const char* const Tail = R"(
 )";
 
 } // namespace
+
+std::string VertexSource(Program program)
+{
+    const char* defines = program == Program::Glyph     ? "#define OWN_ORIGIN\n#define UV_RECT\n"
+                          : program == Program::Picture ? "#define OWN_ORIGIN\n"
+                                                        : "";
+    return std::string("#version 300 es\n") + defines + VertexBody;
+}
 
 std::string FragmentSource(Program program, bool clipped)
 {

@@ -5,9 +5,6 @@
 
 namespace gfx::uishader {
 
-// The kinds of quad the shader draws (the instance's Move.z).
-enum Kind { Box = 0, Glyph = 1, Picture = 2 };
-
 // The fragment programs, one per kind of quad (a box with a visible border apart), each in
 // two forms: with the test against the quad's clip, and without it for quads outside any
 // clip (a software rasteriser runs the test's code for every fragment, wanted or not, and
@@ -20,7 +17,8 @@ constexpr int Variant(Program program, bool clipped)
     return static_cast<int>(program) + (clipped ? ProgramCount : 0);
 }
 
-extern const char* const VertexSource;
+// Each program's own vertex stage reads only the instance attributes it needs.
+std::string VertexSource(Program program);
 std::string FragmentSource(Program program, bool clipped);
 
 } // namespace gfx::uishader

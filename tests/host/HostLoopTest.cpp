@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <vector>
 
@@ -394,6 +396,31 @@ TEST_F(HostLoop, SleepsUntilTheNextScheduledActionWhenNothingMoves)
     EXPECT_EQ(TheHost().LastRun().Waits, 1);
     EXPECT_EQ(TheHost().LastRun().Frames, 2);  // the first, and the one that ran the action
     EXPECT_NEAR(TheClock().NowMs(), dueAt, 1); // waits are whole milliseconds
+}
+
+// The real wait, off screen, where SDL itself would look for an event every millisecond.
+TEST_F(HostLoop, OffScreenTheWaitTakesAQueuedEventAtOnceAndSleepsOutATimeoutInFewWakeUps)
+{
+    TheHost(); // the video system up
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    host::Waiter waits;
+    SDL_Event event{};
+    while (SDL_PollEvent(&event) == 1) {
+    }
+    SDL_Event pushed{};
+    pushed.type = SDL_USEREVENT;
+    SDL_PushEvent(&pushed);
+    ASSERT_TRUE(waits.WaitEvent(event, -1));
+    EXPECT_EQ(event.type, SDL_USEREVENT);
+
+    auto switches = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_nvcsw;
+    };
+    const long before = switches();
+    EXPECT_FALSE(waits.WaitEvent(event, 350));
+    EXPECT_LE(switches() - before, 8);
 }
 
 TEST_F(HostLoop, FramesThatMoveAreNeverPresentedFasterThanTheDisplayRefreshes)

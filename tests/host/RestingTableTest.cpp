@@ -7,6 +7,7 @@
 #include "base/Prefs.h"
 #include "game/TavrelGame.h"
 #include "host/AppContent.h"
+#include "host/HeapSettings.h"
 #include "host/sdl/Host.h"
 #include "screens/Screens.h"
 #include "screens/TableScreen.h"
@@ -98,6 +99,7 @@ class UntilRested final : public host::Content {
 
 TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItInMemoryThatStaysFlat)
 {
+    host::UseHeapSettings(); // as the game's own process places its memory
     base::MemoryPrefs prefs;
     base::UsePreferences(prefs);
     prefs.SetInt("lang", 1);
@@ -114,7 +116,7 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItInMemor
         app::App shown(host->Font(), clock, screens::Registry({}, 1));
         shown.Start();
         shown.ShowTable();
-        constexpr int Seconds = 20;
+        constexpr int Seconds = 30;
         UntilRested content(shown, *host, Seconds * 1000);
         ASSERT_FALSE(host->Run(content));
         ASSERT_TRUE(content.Rested()) << "the person's turn never came";
@@ -134,9 +136,11 @@ TEST(RestingTable, TheMarkerPulsesAtThePaceItsSizeChangesDrawnOnlyRoundItInMemor
         EXPECT_GE(rest.Partial, rest.Frames - 2);
         // A frame drawn in part leaves the rest of the target as it was, so nothing the
         // driver queued for the last one may be dropped: every frame must reach it whole.
-        // Off screen, where a present flushes nothing, the queue grew by ~270 KB a frame.
+        // Off screen, where a present flushes nothing, the queue grew by ~270 KB a frame (some
+        // 80 MB here). A rasteriser that lags behind on a busy machine fills the memory of
+        // its batches in flight, up to a bound (~20 MiB seen with ten of these at once).
 #if !defined(__SANITIZE_ADDRESS__) // whose allocator holds freed memory back on purpose
-        EXPECT_LT(ResidentBytes() - content.ResidentAtRest(), 8LL << 20)
+        EXPECT_LT(ResidentBytes() - content.ResidentAtRest(), 32LL << 20)
             << "over " << rest.Frames << " frames";
 #endif
     }

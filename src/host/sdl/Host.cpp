@@ -311,7 +311,27 @@ void Waiter::Sleep(double ms)
 
 bool Waiter::WaitEvent(SDL_Event& event, int timeoutMs)
 {
-    return SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    // Off screen there is no window system to wait on, and SDL would look for an event every
+    // millisecond; what can come there (a quit signal, an event the program pushed itself) is
+    // found as well a slice of sleep later.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "offscreen")
+        return SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    constexpr Uint32 SliceMs = 100;
+    const Uint64 start = SDL_GetTicks64();
+    while (true) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            return true;
+        Uint32 slice = SliceMs;
+        if (timeoutMs >= 0) {
+            const Uint64 waited = SDL_GetTicks64() - start;
+            if (waited >= static_cast<Uint64>(timeoutMs))
+                return false;
+            slice = std::min<Uint32>(slice, static_cast<Uint32>(timeoutMs - waited));
+        }
+        SDL_Delay(slice);
+    }
 }
 
 Host::Host(const HostOptions& options, const base::Clock& c)
