@@ -266,9 +266,11 @@ TEST(SceneRenderer, TheSettledPictureIsThePlainOneInsideSurfacesAndBlendsTheirOu
     std::vector<std::uint8_t> texels;
     for (int i = 0; i < 16; ++i) {
         const bool red = ((i % 4) + (i / 4)) % 2 == 0;
-        texels.insert(texels.end(), {std::uint8_t(red ? 255 : 0), std::uint8_t(red ? 0 : 255), 0, 255});
+        texels.insert(texels.end(),
+                      {std::uint8_t(red ? 255 : 0), std::uint8_t(red ? 0 : 255), 0, 255});
     }
-    auto checks = gfx::SceneImage::Single(4, 4, texels, {gfx::Filter::Nearest, gfx::Wrap::Clamp, 1});
+    auto checks =
+        gfx::SceneImage::Single(4, 4, texels, {gfx::Filter::Nearest, gfx::Wrap::Clamp, 1});
     Add(scene, gfx::Mesh::Quad, Make(gfx::Shading::Cutout, {1, 1, 1, 1}, checks), {0, 1, 0},
         {6, 6, 1},
         glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) *
