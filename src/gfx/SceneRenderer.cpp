@@ -235,7 +235,7 @@ SceneRenderer::~SceneRenderer()
         glDeleteBuffers(1, &instanceBuffer);
     if (shadowFramebuffer != 0)
         glDeleteFramebuffers(1, &shadowFramebuffer);
-    GLuint textures[] = {shadowTexture, coverTexture, whiteTexture, whiteLayers};
+    GLuint textures[] = {shadowTexture, whiteTexture, whiteLayers};
     for (GLuint t : textures)
         if (t != 0)
             glDeleteTextures(1, &t);
@@ -312,9 +312,6 @@ void SceneRenderer::Init()
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE)
         throw GlError("scene renderer: the shadow map's framebuffer is incomplete");
-
-    coverCells.assign(static_cast<std::size_t>(CoverSize) * CoverSize, 0);
-    coverTexture = SquareTexture(GL_R8, CoverSize, GL_NEAREST);
 
     whiteTexture = WhiteTexture(GL_TEXTURE_2D);
     whiteLayers = WhiteTexture(GL_TEXTURE_2D_ARRAY);
@@ -512,8 +509,6 @@ void SceneRenderer::Draw(const Scene& scene, int screenWidth, int screenHeight,
     glBindTexture(GL_TEXTURE_2D_ARRAY, whiteLayers);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_2D, coverTexture);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glDisable(GL_BLEND);
@@ -665,7 +660,7 @@ void SceneRenderer::DrawSmoothed()
         glUniform1i(program.Uniform("uTexture"), 0);
         glUniform1i(program.Uniform("uLayers"), 1);
         glUniform1i(program.Uniform("uKeptDepth"), 3);
-        glUniform1i(program.Uniform("uKeptColour"), 5); // 4 holds the lit programs' cover
+        glUniform1i(program.Uniform("uKeptColour"), 5);
         smootherViewProjection[i] = program.Uniform("uViewProjection");
         smootherTexMode[i] = program.Uniform("uTexMode");
     }
@@ -720,7 +715,6 @@ const SceneRenderer::LitVariant& SceneRenderer::UseLit(const Scene& scene,
         glUniform1i(v.Code.Uniform("uLayers"), 1);
         glUniform1i(v.Code.Uniform("uShadowMap"), 2);
         glUniform1i(v.Code.Uniform("uKeptDepth"), 3);
-        glUniform1i(v.Code.Uniform("uCasterCover"), 4);
         v.ViewProjection = v.Code.Uniform("uViewProjection");
         v.Kind = v.Code.Uniform("uKind");
         v.TexMode = v.Code.Uniform("uTexMode");
@@ -984,33 +978,6 @@ void SceneRenderer::DrawShadowMap(const PixelRect& area)
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    UpdateCasterCover();
-}
-
-// Which cells of the cover lie within the soft filter's reach of a caster, from every
-// caster's box: each tap reaches at most 1.24 filter radii out and reads 2 x 2 texels there.
-void SceneRenderer::UpdateCasterCover()
-{
-    std::fill(coverCells.begin(), coverCells.end(), std::uint8_t{0});
-    const float reach = 1.25f * shadow.Radius + 1.0f / ShadowMapSize;
-    const int pad = 1 + static_cast<int>(std::ceil(reach * CoverSize));
-    for (const Item& item : casters) {
-        Cover cover;
-        for (glm::vec3 p : Corners(item))
-            cover.Add(shadow.ViewProjection, p);
-        const PixelRect cells = cover.Pixels(CoverSize, CoverSize, pad);
-        for (int y = cells.Y; y < cells.Y + cells.Height; ++y)
-            std::fill_n(coverCells.begin() + y * CoverSize + cells.X, cells.Width,
-                        std::uint8_t{255});
-    }
-    GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    glActiveTexture(GL_TEXTURE4); // where Draw bound the cover
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CoverSize, CoverSize, GL_RED, GL_UNSIGNED_BYTE,
-                    coverCells.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glActiveTexture(static_cast<GLenum>(active));
 }
 
 // Where in the shadow map the casters that moved were and are.

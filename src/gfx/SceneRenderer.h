@@ -155,7 +155,6 @@ class SceneRenderer {
                         sceneshader::LitProgram solid);
     void DrawBatches(std::span<const Batch> list, GLint kindUniform, GLint texModeUniform);
     void SetLightUniforms(const Scene& scene, const LitVariant& lit);
-    void UpdateCasterCover();
     void BindInstances(int first);
 
     // Each lit program made so far, for the set of lights it was made for, with its uniform
@@ -180,10 +179,6 @@ class SceneRenderer {
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
-    // Over the shadow map, coarsely: where a caster lies within the soft filter's reach.
-    static constexpr int CoverSize = 128;
-    GLuint coverTexture = 0;
-    std::vector<std::uint8_t> coverCells;
     GLuint whiteTexture = 0, whiteLayers = 0;
 
     KeptFrame kept;

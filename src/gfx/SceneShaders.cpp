@@ -76,8 +76,6 @@ uniform int uTexMode; // sceneshader::TexMode
 uniform sampler2D uTexture;
 uniform sampler2DArray uLayers;
 uniform sampler2DShadow uShadowMap;
-// Over the shadow map, coarsely: 1 where a caster lies within the filter's reach.
-uniform lowp sampler2D uCasterCover;
 
 uniform vec3 uAmbient;
 uniform vec4 uLightPosition[4];  // xyz
@@ -107,10 +105,6 @@ const vec2 Taps[8] = vec2[8](
 float Visibility(vec3 p, vec2 slope)
 {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
-        return 1.0;
-    // Far from every caster the map holds only its far plane, and every tap would find the
-    // point lit.
-    if (texture(uCasterCover, p.xy).r < 0.5)
         return 1.0;
     float texel = uShadow.y;
     float bias = uShadow.z + (abs(slope.x) + abs(slope.y)) * texel;
