@@ -708,7 +708,9 @@ const SceneRenderer::LitVariant& SceneRenderer::UseLit(const Scene& scene,
         return v.Program == program && v.Lights == setup;
     });
     if (found == lits.end()) {
-        LitVariant v{program, setup, {}, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        LitVariant v;
+        v.Program = program;
+        v.Lights = setup;
         v.Code.Init("scene", sceneshader::LitVertex, sceneshader::LitFragment(program, setup));
         v.Code.Use();
         glUniform1i(v.Code.Uniform("uTexture"), 0);

@@ -160,11 +160,12 @@ class SceneRenderer {
     // Each lit program made so far, for the set of lights it was made for, with its uniform
     // locations (looked up once).
     struct LitVariant {
-        sceneshader::LitProgram Program;
+        sceneshader::LitProgram Program{};
         sceneshader::LightSetup Lights;
         Shader Code;
-        GLint ViewProjection, Kind, TexMode, Ambient, LightPosition, LightDirection, LightColor,
-            LightInner, ShadowMatrix, Shadow, MaxSlope, KeptOrigin;
+        GLint ViewProjection = -1, Kind = -1, TexMode = -1, Ambient = -1, LightPosition = -1,
+              LightDirection = -1, LightColor = -1, LightInner = -1, ShadowMatrix = -1, Shadow = -1,
+              MaxSlope = -1, KeptOrigin = -1;
     };
     std::vector<LitVariant> lits;
     Shader depth, solidDepth;

@@ -12,8 +12,6 @@ enum TexMode { NoTexture = 0, PlainTexture = 1, ArrayLayer = 2 };
 
 // Lights the lit shader takes at once.
 inline constexpr int MaxLights = 4;
-// Points of the filter that softens the shadow's edge (each a 2 x 2 filtered test).
-inline constexpr int ShadowTaps = 8;
 
 // Instance attributes (both programs): rows 0..2 of the model matrix at locations 3..5,
 // colour at 6, extra (x: texture layer, y: 1 when shadows fall on it) at 7.
@@ -22,7 +20,6 @@ extern const std::string LitVertex;
 // overlay one tests the kept depth: a program that can discard loses the early depth test,
 // and with it a software rasteriser's way to skip hidden fragments.
 enum class LitProgram { Solid, CutOut, Overlay };
-inline constexpr int LitProgramCount = 3;
 // What a lit program is made for: the kind of each of the frame's lights, in order, and the
 // one whose shadow map is bound (-1 for none). A loop over lights of kinds unknown until it
 // runs costs a software rasteriser every branch of every light at every fragment.
